@@ -1,0 +1,48 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace pk {
+
+// What the command line asks for; the defaults are a windowed run on the main menu.
+struct Options {
+    bool headless = false;
+    std::optional<std::filesystem::path> data_dir;
+    uint64_t seed = 1;
+    double dt = 1.0 / 60.0;
+    std::optional<double> seconds;
+    std::optional<std::string> scene;
+    int mode = 0;
+    int level = 0;
+    bool autoplay = false;
+    bool autoplay_reckless = false;
+    bool campaign = false;
+    int repeat = 1;
+    std::optional<std::filesystem::path> log_file;
+    std::optional<std::filesystem::path> screenshot;
+    std::optional<double> screenshot_at;
+    bool store_dump = false;
+    bool help = false;
+    std::optional<std::filesystem::path> settings;
+    bool no_vsync = false;
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
+
+    friend bool operator==(const Options&, const Options&) = default;
+};
+
+// A command line that cannot be run; the message names the option and the value at fault.
+class UsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+Options parse_options(
+    int argc, const char* const* argv);  // reads argv[1..argc); throws UsageError with a clear message
+std::string usage_text();                // the --help text, one line per option
+
+}  // namespace pk

@@ -1,0 +1,228 @@
+#include "platform/scene/scene.hpp"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "platform/scene/registry.hpp"
+#include "platform/scene/scene_manager.hpp"
+#include "platform/time/scheduler.hpp"
+
+namespace pk {
+
+Scene::Scene(std::string name, RunContext& run) : name_(std::move(name)), run_(run) {}
+
+Scene::~Scene() { clear(); }
+
+SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
+    auto obj = std::make_unique<SceneObject>(*this, std::move(name));
+    SceneObject& ref = *obj;
+    insert(std::move(obj), parent);
+    if (live_) {
+        ref.live_ = true;
+        ref.refresh_active(true);
+    } else {
+        ref.refresh_active(false);
+    }
+    return ref;
+}
+
+void Scene::insert(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
+    obj->parent_ = parent;
+    if (parent)
+        parent->children_.push_back(obj.get());
+    else
+        roots_.push_back(obj.get());
+    owned_.push_back(std::move(obj));
+    order_dirty_ = true;
+    rebuild_order();
+}
+
+void Scene::rebuild_order() {
+    if (!order_dirty_) return;
+    order_.clear();
+    order_.reserve(owned_.size());
+    std::vector<SceneObject*> stack;
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        order_.push_back(o);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+    }
+    order_dirty_ = false;
+}
+
+SceneObject* Scene::find(std::string_view name) const {
+    for (auto* o : order_)
+        if (o->active_ && o->name_ == name) return o;
+    return nullptr;
+}
+
+SceneObject* Scene::find_with_tag(std::string_view tag) const {
+    for (auto* o : order_)
+        if (o->active_ && o->tag_ == tag) return o;
+    return nullptr;
+}
+
+std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
+    std::vector<SceneObject*> out;
+    for (auto* o : order_)
+        if (o->active_ && o->tag_ == tag) out.push_back(o);
+    return out;
+}
+
+namespace {
+// Walks `parts` down from `list`; where several siblings share a name, tries each in order.
+SceneObject* walk(const std::vector<SceneObject*>& list, const std::vector<std::string_view>& parts, size_t i) {
+    for (auto* o : list) {
+        if (o->name() != parts[i]) continue;
+        if (i + 1 == parts.size()) return o;
+        if (SceneObject* hit = walk(o->children(), parts, i + 1)) return hit;
+    }
+    return nullptr;
+}
+}  // namespace
+
+SceneObject* Scene::find_path(std::string_view path) const {
+    if (path.empty() || path[0] != '/') return nullptr;
+    std::vector<std::string_view> parts;
+    size_t pos = 1;
+    while (pos <= path.size()) {
+        size_t end = path.find('/', pos);
+        if (end == std::string_view::npos) end = path.size();
+        if (end > pos) parts.push_back(path.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    if (parts.empty()) return nullptr;
+    return walk(roots_, parts, 0);
+}
+
+void Scene::load_scene(const std::string& name) { run_.scenes->request(name); }
+
+void Scene::begin_lifecycle() {
+    live_ = true;
+    for (auto* o : order_) {
+        o->live_ = true;
+        o->refresh_active(false);
+    }
+    // Created first for every shown object, in scene order; then on_enable.
+    auto snapshot = order_;
+    for (auto* o : snapshot) {
+        if (!o->active_) continue;
+        for (size_t i = 0; i < o->components_.size(); ++i) {
+            Component* c = o->components_[i].get();
+            if (!c->created_ && o->active_) {
+                c->created_ = true;
+                c->created();
+            }
+        }
+    }
+    for (auto* o : snapshot)
+        if (o->active_) o->run_lifecycle(true);
+}
+
+void Scene::run_fixed_updates() {
+    for (size_t i = 0; i < order_.size(); ++i) {
+        SceneObject* o = order_[i];
+        if (!o->active_) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (c->active_ && c->started_) c->fixed_update();
+        }
+    }
+}
+
+void Scene::run_updates() {
+    // Index loops: updates may create objects (the order vector then grows) or add components.
+    for (size_t i = 0; i < order_.size(); ++i) {
+        SceneObject* o = order_[i];
+        if (!o->active_) continue;
+        for (size_t j = 0; j < o->components_.size(); ++j) {
+            Component* c = o->components_[j].get();
+            if (!c->active_) continue;
+            if (!c->started_) {
+                c->started_ = true;
+                c->start();
+                if (!c->active_) continue;
+            }
+            c->update();
+            if (!o->active_) break;
+        }
+    }
+}
+
+void Scene::destroy_subtree(SceneObject* obj) {
+    for (auto* c : obj->children_) destroy_subtree(c);
+    for (auto& c : obj->components_) {
+        if (c->active_) {
+            c->active_ = false;
+            c->on_disable();
+        }
+        if (c->created_) c->destroyed();
+        c->stop_routines();
+        run_.scheduler->cancel(*c);
+    }
+}
+
+void Scene::flush_destroyed() {
+    if (!has_destroyed_) return;
+    has_destroyed_ = false;
+    std::unordered_set<SceneObject*> dying;
+    for (auto* o : order_)
+        if (o->destroy_pending_ || (o->parent_ && dying.count(o->parent_))) dying.insert(o);
+    for (auto* o : order_)
+        if (o->destroy_pending_ && (!o->parent_ || !dying.count(o->parent_))) destroy_subtree(o);
+    for (auto* o : order_)
+        if (dying.count(o) && o->parent_ && !dying.count(o->parent_)) std::erase(o->parent_->children_, o);
+    std::erase_if(roots_, [&](SceneObject* o) { return dying.count(o) > 0; });
+    std::erase_if(owned_, [&](const std::unique_ptr<SceneObject>& o) { return dying.count(o.get()) > 0; });
+    order_dirty_ = true;
+    rebuild_order();
+}
+
+void Scene::clear() {
+    auto roots = roots_;
+    for (auto* r : roots) destroy_subtree(r);
+    roots_.clear();
+    order_.clear();
+    owned_.clear();
+    live_ = false;
+}
+
+std::vector<std::unique_ptr<SceneObject>> Scene::take_survivors() {
+    std::unordered_set<SceneObject*> keep;
+    for (auto* o : order_) {
+        SceneObject* root = o;
+        while (root->parent_) root = root->parent_;
+        if (root->survives_loads_ && !root->destroy_pending_) keep.insert(o);
+    }
+    std::vector<std::unique_ptr<SceneObject>> out;
+    // Keep scene order so adopt_survivors sees roots in the order they had.
+    for (auto* o : order_)
+        if (keep.count(o))
+            for (auto& up : owned_)
+                if (up.get() == o) {
+                    out.push_back(std::move(up));
+                    break;
+                }
+    std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return !p; });
+    std::erase_if(roots_, [&](SceneObject* o) { return keep.count(o) > 0; });
+    order_dirty_ = true;
+    rebuild_order();
+    return out;
+}
+
+void Scene::adopt_survivors(std::vector<std::unique_ptr<SceneObject>> survivors) {
+    std::vector<SceneObject*> new_roots;
+    for (auto& o : survivors) {
+        o->scene_ = this;
+        if (!o->parent_) new_roots.push_back(o.get());
+        owned_.push_back(std::move(o));
+    }
+    // Survivors come first in the new scene's order: they were there before it.
+    roots_.insert(roots_.begin(), new_roots.begin(), new_roots.end());
+    order_dirty_ = true;
+    rebuild_order();
+}
+
+}  // namespace pk
