@@ -27,7 +27,7 @@ int run(const pk::Options& opt, const char* argv0) {
         return 0;
     }
 
-    pk::Engine engine(pk::default_data_dir(argv0), std::move(store));
+    pk::Engine engine(opt.game_data ? *opt.game_data : pk::default_data_dir(argv0), std::move(store));
     if (opt.log_file) engine.log().open_file(*opt.log_file);
     if (opt.headless) engine.app().set_url_opener([&engine](const std::string& url) {
         engine.log().line("open " + url);

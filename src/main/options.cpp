@@ -24,6 +24,7 @@ struct OptionInfo {
 constexpr std::array options_table{
     OptionInfo{"headless", Kind::flag, "", "run without a window, as fast as the machine allows"},
     OptionInfo{"data-dir", Kind::value, "DIR", "keep the saved progress in DIR"},
+    OptionInfo{"game-data", Kind::value, "DIR", "read scenes, prefabs and settings from DIR instead of the game's data"},
     OptionInfo{"seed", Kind::value, "N",
                "seed of the random numbers, a non-negative 64-bit integer (default 1)"},
     OptionInfo{"dt", Kind::value, "S",
@@ -137,6 +138,8 @@ void apply(Options& options, std::string_view name, std::string_view value) {
         options.no_vsync = true;
     } else if (name == "data-dir") {
         options.data_dir = std::filesystem::path(value);
+    } else if (name == "game-data") {
+        options.game_data = std::filesystem::path(value);
     } else if (name == "seed") {
         options.seed = parse_seed(value);
     } else if (name == "dt") {

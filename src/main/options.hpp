@@ -12,6 +12,7 @@ namespace pk {
 struct Options {
     bool headless = false;
     std::optional<std::filesystem::path> data_dir;
+    std::optional<std::filesystem::path> game_data;
     uint64_t seed = 1;
     double dt = 1.0 / 60.0;
     std::optional<double> seconds;

@@ -70,6 +70,9 @@ public:
     const OperationInfo& op(std::string_view n) const;
     const std::vector<FieldInfo>& fields() const { return fields_; }
     const std::vector<OperationInfo>& ops() const { return ops_; }
+    // Whether the type has its own update() / fixed_update(); the frame calls only those that do.
+    bool has_update() const { return has_update_; }
+    bool has_fixed_update() const { return has_fixed_update_; }
 
 private:
     template <class T>
@@ -81,6 +84,8 @@ private:
     std::vector<FieldInfo> fields_;
     std::vector<OperationInfo> ops_;
     std::function<void()> reset_;
+    bool has_update_ = true;
+    bool has_fixed_update_ = true;
 };
 
 // How a scene-file value becomes a C++ field value. Specialised below for the supported field types.
@@ -210,6 +215,9 @@ public:
         static_assert(std::is_base_of_v<Component, T>);
         auto& t = insert(std::make_unique<ComponentType>(name, std::type_index(typeid(T)),
                                                          [] { return std::make_unique<T>(); }));
+        // A type that declares no update of its own names the base's: its pointer has the base's type.
+        t.has_update_ = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        t.has_fixed_update_ = !std::is_same_v<decltype(&T::fixed_update), void (Component::*)()>;
         return TypeBuilder<T>(t);
     }
     // The type registered under `name`, or null.

@@ -39,6 +39,7 @@ void Scene::insert(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
 
 void Scene::rebuild_order() {
     if (!order_dirty_) return;
+    active_dirty_ = true;
     order_.clear();
     order_.reserve(owned_.size());
     std::vector<SceneObject*> stack;
@@ -121,33 +122,44 @@ void Scene::begin_lifecycle() {
         if (o->active_) o->run_lifecycle(true);
 }
 
-void Scene::run_fixed_updates() {
-    for (size_t i = 0; i < order_.size(); ++i) {
-        SceneObject* o = order_[i];
+void Scene::rebuild_active() {
+    active_list_.clear();
+    fixed_list_.clear();
+    for (auto* o : order_) {
         if (!o->active_) continue;
-        for (size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
-            if (c->active_ && c->started_) c->fixed_update();
+        for (auto& c : o->components_) {
+            if (!c->active_) continue;
+            if (c->type_->has_update() || !c->started_) active_list_.push_back(c.get());
+            if (c->type_->has_fixed_update()) fixed_list_.push_back(c.get());
         }
+    }
+    active_dirty_ = false;
+}
+
+void Scene::run_fixed_updates() {
+    if (active_dirty_) rebuild_active();
+    // Index loop over the list as it stood: components switched off meanwhile are skipped by their flag,
+    // components switched on join from the next pass.
+    for (size_t i = 0; i < fixed_list_.size(); ++i) {
+        Component* c = fixed_list_[i];
+        if (c->active_ && c->started_) c->fixed_update();
     }
 }
 
 void Scene::run_updates() {
-    // Index loops: updates may create objects (the order vector then grows) or add components.
-    for (size_t i = 0; i < order_.size(); ++i) {
-        SceneObject* o = order_[i];
-        if (!o->active_) continue;
-        for (size_t j = 0; j < o->components_.size(); ++j) {
-            Component* c = o->components_[j].get();
+    if (active_dirty_) rebuild_active();
+    const size_t n = active_list_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = active_list_[i];
+        if (!c->active_) continue;
+        if (!c->started_) {
+            c->started_ = true;
+            c->start();
+            // Types without an update of their own leave the pass once started.
+            if (!c->type_->has_update()) active_dirty_ = true;
             if (!c->active_) continue;
-            if (!c->started_) {
-                c->started_ = true;
-                c->start();
-                if (!c->active_) continue;
-            }
-            c->update();
-            if (!o->active_) break;
         }
+        c->update();
     }
 }
 
@@ -185,6 +197,9 @@ void Scene::clear() {
     for (auto* r : roots) destroy_subtree(r);
     roots_.clear();
     order_.clear();
+    active_list_.clear();
+    fixed_list_.clear();
+    active_dirty_ = true;
     owned_.clear();
     live_ = false;
 }

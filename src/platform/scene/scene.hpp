@@ -129,6 +129,13 @@ private:
     std::vector<SceneObject*> roots_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::unordered_map<std::type_index, SceneSystem*> system_by_type_;
+    void rebuild_active();
+
+    // Active components in scene order that need the update pass (an update of their own, or a start still
+    // to come) and the fixed pass; rebuilt when the set of active components changes.
+    std::vector<Component*> active_list_;
+    std::vector<Component*> fixed_list_;
+    bool active_dirty_ = true;
     bool live_ = false;
     bool order_dirty_ = false;
     bool has_destroyed_ = false;

@@ -108,9 +108,11 @@ void SceneObject::run_lifecycle(bool now_active) {
             Component* c = components_[i].get();
             if (c->enabled_ && !c->active_ && active_) {
                 c->active_ = true;
+                scene_->active_dirty_ = true;
                 c->on_enable();
             } else if (!c->enabled_ && c->active_) {
                 c->active_ = false;
+                scene_->active_dirty_ = true;
                 c->on_disable();
             }
         }
@@ -119,6 +121,7 @@ void SceneObject::run_lifecycle(bool now_active) {
             Component* c = components_[i].get();
             if (c->active_) {
                 c->active_ = false;
+                scene_->active_dirty_ = true;
                 c->on_disable();
             }
         }
