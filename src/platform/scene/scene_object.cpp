@@ -145,8 +145,9 @@ Component& SceneObject::add(const ComponentType& type) {
 
 void SceneObject::attach(std::unique_ptr<Component> c) {
     if (!c->type_) {
-        const ComponentType* t = scene_->registry().find(std::type_index(typeid(*c)));
-        if (!t) throw EngineError(std::string("component type ") + typeid(*c).name() + " is not registered");
+        const Component& ref = *c;
+        const ComponentType* t = scene_->registry().find(std::type_index(typeid(ref)));
+        if (!t) throw EngineError(std::string("component type ") + typeid(ref).name() + " is not registered");
         c->type_ = t;
     }
     c->object_ = this;
