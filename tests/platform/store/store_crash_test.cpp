@@ -1,5 +1,6 @@
 // A writer killed at random points must never lose a write it acknowledged nor leave a damaged file.
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
@@ -119,7 +120,9 @@ TEST(SqliteStore, killed_writer_loses_no_acknowledged_write) {
         ASSERT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGKILL)
             << "the child ended on its own (status " << run.wait_status << ")";
 
-        ASSERT_EQ(pk::sqlite_integrity_check(dir.db_file()), "ok");
+        // A kill that lands before the child created the file (a slow sanitizer start) leaves nothing to check.
+        if (run.gen || std::filesystem::exists(dir.db_file()))
+            ASSERT_EQ(pk::sqlite_integrity_check(dir.db_file()), "ok");
         pk::test::WarningLog log;
         const auto store = pk::open_sqlite_store(dir.path(), log.sink());
         ASSERT_TRUE(log.lines.empty()) << log.lines.front();
