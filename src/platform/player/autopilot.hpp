@@ -1,0 +1,95 @@
+#pragma once
+// The autopilot plays as a person would: it is an input provider, so everything it does goes through the
+// same input and UI paths as a player's thumbs. It walks the navigation mesh to a point (pressing the
+// action button when a closed door stops it), turns to face an object, presses the action button and
+// taps UI buttons. A step that makes no progress fails with a clear message within a bounded time.
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/input/input_provider.hpp"
+#include "platform/math/math.hpp"
+
+namespace pk {
+
+class Scene;
+class SceneObject;
+
+class Autopilot : public InputProvider {
+public:
+    struct Step {
+        enum class Kind { walk_to, face, action, tap, wait, wait_shown, wait_hidden, call };
+        Kind kind = Kind::wait;
+        Vec3 point{};              // walk_to: where (when `target` is empty)
+        std::string target;        // an object path: walk_to / face / tap / wait_shown / wait_hidden
+        float tolerance = 0.45f;   // walk_to: arrival radius
+        double seconds = 0;        // wait: how long; wait_shown/_hidden: the longest wait
+        std::function<void(Scene&)> fn;  // call
+        std::string label;         // how the step is reported
+    };
+
+    // Walks to `p`, or to the object at `path`.
+    void walk_to(Vec3 p, float tolerance = 0.45f);
+    void walk_to(const std::string& path, float tolerance = 0.45f);
+    // Turns body and camera to look at the object at `path`.
+    void face(const std::string& path);
+    // Presses the action button once.
+    void press_action();
+    // Taps the UI button at `path` through the UI hit path.
+    void tap(const std::string& path);
+    // Does nothing for `seconds` of game time.
+    void wait(double seconds);
+    // Waits until the object at `path` is shown (or hidden), at most `timeout` game seconds.
+    void wait_shown(const std::string& path, double timeout);
+    void wait_hidden(const std::string& path, double timeout);
+    // Runs `fn` (scripted outcomes, test hooks) as a step of its own.
+    void call(std::string label, std::function<void(Scene&)> fn);
+    void add(Step s) { steps_.push_back(std::move(s)); }
+
+    // True when every step is done.
+    bool idle() const { return steps_.empty(); }
+    // Set once a step failed; the autopilot then does nothing more.
+    bool failed() const { return !failure_.empty(); }
+    const std::string& failure() const { return failure_; }
+    // Called with a line for each finished step ("walk_to /house/door1 done") and for a failure.
+    void set_reporter(std::function<void(const std::string&)> r) { report_ = std::move(r); }
+    // Game seconds one step may take before it fails (waits excepted).
+    void set_step_timeout(double s) { step_timeout_ = s; }
+    // Tag of the player object it steers.
+    void set_player_tag(std::string t) { player_tag_ = std::move(t); }
+    // Where a UI button sits on screen (window pixels), as the UI lays it out; taps go there.
+    using ButtonLocator = std::function<std::optional<std::pair<float, float>>(Scene&, SceneObject&)>;
+    void set_button_locator(ButtonLocator f) { locate_button_ = std::move(f); }
+
+    void fill(InputSnapshot& snapshot, Scene& scene) override;
+
+private:
+    void finish_step(const std::string& how);
+    void fail(const std::string& why);
+    bool steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player);
+    bool steer_face(InputSnapshot& s, Scene& scene, SceneObject& player, const Vec3& target);
+
+    std::deque<Step> steps_;
+    std::string failure_;
+    std::function<void(const std::string&)> report_;
+    std::string player_tag_ = "Player";
+    ButtonLocator locate_button_;
+    double step_timeout_ = 90;
+
+    // State of the current step.
+    bool step_begun_ = false;
+    double step_start_ = 0;
+    std::vector<Vec3> path_;
+    double path_time_ = -1;
+    float best_distance_ = 1e9f;
+    double best_time_ = 0;
+    int door_presses_ = 0;
+    bool tap_down_ = false;
+    bool release_tap_ = false;
+    float tap_x_ = 0, tap_y_ = 0;
+};
+
+}  // namespace pk
