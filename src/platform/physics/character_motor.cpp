@@ -1,0 +1,165 @@
+#include "platform/physics/character_motor.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/error.hpp"
+#include "platform/physics/collider.hpp"
+#include "platform/physics/physics_world.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/time/game_clock.hpp"
+
+namespace pk {
+
+namespace {
+
+// A surface met on the way down with a normal steeper than this is a wall edge, not ground.
+constexpr float k_ground_normal_y = 0.1f;
+// Slide passes per step: enough for a corner of two walls and the floor edge between them.
+constexpr int k_slide_passes = 4;
+// Penetration recovery passes per step.
+constexpr int k_push_out_passes = 3;
+
+constexpr LayerMask k_blocking = layer_bit(Layer::World);
+
+struct CapsuleSize {
+    float radius;
+    float height;
+};
+
+CapsuleSize capsule_size(const CapsuleCollider& cap) {
+    Vec3 s = cap.object().lossy_scale();
+    float radius = std::max(1e-4f, cap.radius * std::max(std::abs(s.x), std::abs(s.z)));
+    float height = std::max(cap.height * std::abs(s.y), 2.0f * radius);
+    return {radius, height};
+}
+
+}  // namespace
+
+void CharacterMotor::move(Vec3 velocity) { intent_ = {velocity.x, 0, velocity.z}; }
+
+void CharacterMotor::walk(Vec3 direction) {
+    Vec3 d{direction.x, 0, direction.z};
+    float len = d.length();
+    if (len > 1.0f) d = d / len;
+    move(d * speed);
+}
+
+void CharacterMotor::created() {
+    auto fail = [&](const std::string& what) { throw EngineError(object().path() + ": CharacterMotor: " + what); };
+    if (!object().get<CapsuleCollider>()) fail("needs a CapsuleCollider on the same object");
+    if (!(step_height >= 0)) fail("step_height " + std::to_string(step_height) + " must not be negative");
+    if (!(gravity >= 0)) fail("gravity " + std::to_string(gravity) + " must not be negative");
+    if (!(speed >= 0)) fail("speed " + std::to_string(speed) + " must not be negative");
+}
+
+void CharacterMotor::on_enable() {
+    auto* world = scene().system<PhysicsWorld>();
+    auto* cap = object().get<CapsuleCollider>();
+    if (world && cap && world->contains(*cap)) world->make_moving(*cap);
+}
+
+void CharacterMotor::fixed_update() { step(static_cast<float>(GameClock::k_fixed_step)); }
+
+Vec3 CharacterMotor::slide(const Vec3& start, const Vec3& motion, float radius, float height) {
+    PhysicsWorld& world = *scene().system<PhysicsWorld>();
+    Vec3 pos = start;
+    Vec3 remaining = motion;
+    for (int pass = 0; pass < k_slide_passes; ++pass) {
+        float len = remaining.length();
+        if (len < 1e-6f) break;
+        auto hit = world.sweep_capsule(radius, height, pos, pos + remaining, k_blocking, &object());
+        if (!hit) {
+            pos += remaining;
+            break;
+        }
+        Vec3 dir = remaining / len;
+        float travel = std::max(0.0f, hit->fraction * len - k_skin);
+        pos += dir * travel;
+        // Walls are slid along horizontally: following a tilted normal would walk the capsule up edges.
+        Vec3 n = Vec3{hit->normal.x, 0, hit->normal.z}.normalized();
+        if (n.length_sq() == 0) break;
+        Vec3 rest = dir * (len - travel);
+        rest -= n * dot(rest, n);
+        // Never slide back against the asked direction (corners would make the capsule jitter).
+        if (dot(rest, motion) <= 0) break;
+        remaining = rest;
+    }
+    return pos;
+}
+
+void CharacterMotor::step(float dt) {
+    if (!(dt > 0)) return;
+    auto* world = scene().system<PhysicsWorld>();
+    auto* cap = object().get<CapsuleCollider>();
+    if (!world || !cap) return;
+    world->sync_moving();
+
+    SceneObject& o = object();
+    // Plain locals rather than a structured binding: lambdas below capture them (clang 14 refuses bindings).
+    const CapsuleSize size = capsule_size(*cap);
+    const float radius = size.radius, height = size.height;
+    Vec3 offset = o.world_matrix().transform_point(cap->center) - o.position();
+    Vec3 pos = o.position() + offset;
+
+    // Out of anything that closed in on the capsule (a door swung shut on it, a spawn point in a wall).
+    for (int pass = 0; pass < k_push_out_passes; ++pass) {
+        Vec3 push = world->push_out_capsule(radius, height, pos, k_blocking, &o);
+        if (push.length_sq() < 1e-12f) break;
+        pos += push + push.normalized() * k_skin;
+    }
+
+    bool was_grounded = grounded_;
+    if (was_grounded) vertical_speed_ = 0;
+    vertical_speed_ -= gravity * dt;
+    float fall = std::max(0.0f, -vertical_speed_ * dt);
+    Vec3 motion{intent_.x * dt, 0, intent_.z * dt};
+    bool walking = motion.length_sq() > 0;
+    float feet = pos.y - height * 0.5f;
+
+    // Lets the capsule down by up to `reach` onto what is below `p`; true when that is ground.
+    auto settle = [&](Vec3& p, float reach, float free_drop) {
+        auto down = world->sweep_capsule(radius, height, p, p - Vec3{0, reach, 0}, k_blocking, &o);
+        if (!down) {
+            p.y -= free_drop;
+            return false;
+        }
+        p.y -= std::max(0.0f, down->fraction * reach - k_skin);
+        return down->normal.y > k_ground_normal_y;
+    };
+
+    // First try stepping: up, walk, then down onto what is there. A step lower than step_height is walked
+    // over, not into. While on the ground the way down looks a step further, so stairs are walked down.
+    bool done = false;
+    if (was_grounded && walking && step_height > 0) {
+        Vec3 p = pos;
+        auto up = world->sweep_capsule(radius, height, p, p + Vec3{0, step_height, 0}, k_blocking, &o);
+        float lift = up ? std::max(0.0f, up->fraction * step_height - k_skin) : step_height;
+        p.y += lift;
+        p = slide(p, motion, radius, height);
+        float reach = lift + fall + step_height;
+        auto down = world->sweep_capsule(radius, height, p, p - Vec3{0, reach, 0}, k_blocking, &o);
+        // Resting on the edge of something taller than a step is no step: without this check the capsule
+        // would climb a ledge edge by edge.
+        if (!down) {
+            p.y -= lift + fall;
+            pos = p;
+            grounded_ = false;
+            done = true;
+        } else if (down->normal.y > k_ground_normal_y && down->point.y <= feet + step_height + 1e-3f) {
+            p.y -= std::max(0.0f, down->fraction * reach - k_skin);
+            pos = p;
+            grounded_ = true;
+            done = true;
+        }
+    }
+    if (!done) {
+        if (walking) pos = slide(pos, motion, radius, height);
+        grounded_ = settle(pos, fall + (was_grounded ? step_height : 0.0f), fall);
+    }
+    if (grounded_) vertical_speed_ = 0;
+    o.set_position(pos - offset);
+}
+
+}  // namespace pk
