@@ -1,0 +1,151 @@
+#include "platform/input/controls.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pk {
+
+namespace {
+
+const TouchPoint* find_touch(const InputSnapshot& s, int32_t id) {
+    for (int i = 0; i < s.touch_count; ++i)
+        if (s.touches[i].id == id)
+            return &s.touches[i];
+    return nullptr;
+}
+
+float axis(const InputSnapshot& s, Key plus_a, Key plus_b, Key minus_a, Key minus_b) {
+    float v = 0;
+    if (s.key_held(plus_a) || s.key_held(plus_b))
+        v += 1;
+    if (s.key_held(minus_a) || s.key_held(minus_b))
+        v -= 1;
+    return v;
+}
+
+}  // namespace
+
+void ControlModel::stick(float dx, float dy, const ControlSettings& cfg, float& out_x, float& out_y) {
+    out_x = out_y = 0;
+    float radius = std::max(cfg.joystick_radius, 1.0f);
+    float len = std::sqrt(dx * dx + dy * dy);
+    float t = len / radius;
+    float dz = std::clamp(cfg.dead_zone, 0.0f, 0.95f);
+    if (t <= dz || len <= 0)
+        return;
+    float m = std::min(1.0f, (t - dz) / (1 - dz));
+    out_x = dx / len * m;
+    out_y = -dy / len * m;
+}
+
+void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim) {
+    float scale = s.screen_h > 0 ? s.screen_h / 1080.0f : 1.0f;
+    float half = s.screen_w * 0.5f;
+    auto claimed = [&](float x, float y) { return claim && claim(x, y); };
+
+    float move_x = s.move_x, move_y = s.move_y;
+
+    if (touch_controls) {
+        for (int i = 0; i < s.touch_count; ++i) {
+            const TouchPoint& t = s.touches[i];
+            if (t.phase != TouchPhase::began || claimed(t.x, t.y))
+                continue;
+            if (t.x < half && !joystick_)
+                joystick_ = Finger{t.id, t.x, t.y, t.x, t.y};
+            else if (t.x >= half && !look_)
+                look_ = Finger{t.id, t.x, t.y, t.x, t.y};
+        }
+        if (joystick_) {
+            const TouchPoint* t = find_touch(s, joystick_->id);
+            if (!t || t->phase == TouchPhase::ended) {
+                joystick_.reset();
+            } else {
+                joystick_->x = t->x;
+                joystick_->y = t->y;
+                float sx, sy;
+                stick((t->x - joystick_->ax) / scale, (t->y - joystick_->ay) / scale, settings_, sx, sy);
+                move_x += sx;
+                move_y += sy;
+            }
+        }
+        if (look_) {
+            const TouchPoint* t = find_touch(s, look_->id);
+            if (!t) {
+                look_.reset();
+            } else {
+                s.look_dx += (t->x - look_->ax) / scale * settings_.touch_look_degrees;
+                s.look_dy -= (t->y - look_->ay) / scale * settings_.touch_look_degrees;
+                look_->ax = t->x;
+                look_->ay = t->y;
+                if (t->phase == TouchPhase::ended)
+                    look_.reset();
+            }
+        }
+    } else {
+        joystick_.reset();
+        look_.reset();
+    }
+
+    move_x += axis(s, Key::d, Key::right, Key::a, Key::left);
+    move_y += axis(s, Key::w, Key::up, Key::s, Key::down);
+    float len = std::sqrt(move_x * move_x + move_y * move_y);
+    if (len > 1) {
+        move_x /= len;
+        move_y /= len;
+    }
+    s.move_x = move_x;
+    s.move_y = move_y;
+
+    if (!s.mouse_from_touch) {
+        // A left-button drag looks only when it starts on the right half and off any widget; the right
+        // button looks wherever it is held, as on desktops.
+        if (s.mouse_down)
+            mouse_look_ = s.mouse_x >= half && !claimed(s.mouse_x, s.mouse_y);
+        if (!s.mouse_held)
+            mouse_look_ = false;
+        if (s.mouse_relative || mouse_look_ || s.mouse_right_held) {
+            s.look_dx += s.mouse_dx / scale * settings_.mouse_look_degrees;
+            s.look_dy -= s.mouse_dy / scale * settings_.mouse_look_degrees;
+        }
+    } else {
+        mouse_look_ = false;
+    }
+
+    if (s.key_down(Key::e) || s.key_down(Key::space))
+        s.action_pressed = true;
+    if (s.key_down(Key::escape))
+        s.pause_pressed = true;
+}
+
+void ControlModel::release() {
+    joystick_.reset();
+    look_.reset();
+    mouse_look_ = false;
+}
+
+JoystickView ControlModel::joystick_view(bool touch_controls, float screen_h) const {
+    JoystickView v;
+    v.visible = touch_controls;
+    float scale = screen_h > 0 ? screen_h / 1080.0f : 1.0f;
+    v.radius = settings_.joystick_radius * scale;
+    v.idle_alpha = settings_.idle_alpha;
+    if (joystick_) {
+        v.held = true;
+        v.centre_x = joystick_->ax;
+        v.centre_y = joystick_->ay;
+        float dx = joystick_->x - joystick_->ax, dy = joystick_->y - joystick_->ay;
+        float len = std::sqrt(dx * dx + dy * dy);
+        if (len > v.radius && len > 0) {
+            dx *= v.radius / len;
+            dy *= v.radius / len;
+        }
+        v.knob_x = v.centre_x + dx;
+        v.knob_y = v.centre_y + dy;
+    } else {
+        v.centre_x = v.knob_x = settings_.rest_x * scale;
+        v.centre_y = v.knob_y = screen_h - settings_.rest_y * scale;
+    }
+    return v;
+}
+
+}  // namespace pk

@@ -1,0 +1,66 @@
+#pragma once
+// The phone control scheme, turned into intents: a floating joystick on the left half of the screen, a
+// look drag on the right half, the keyboard (WASD/arrows, E or Space for the action, Escape to pause) and
+// the mouse (drag with a button held, or relative motion) for desktops.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "platform/input/input_snapshot.hpp"
+
+namespace pk {
+
+// Tunables of the on-screen controls. Distances are reference pixels of a 1080-pixel-high screen.
+struct ControlSettings {
+    float joystick_radius = 150;
+    float dead_zone = 0.08f;           // fraction of the radius where the stick gives nothing
+    float touch_look_degrees = 0.2f;   // degrees per reference pixel of look drag
+    float mouse_look_degrees = 0.15f;  // degrees per reference pixel of mouse motion
+    float rest_x = 260, rest_y = 260;  // idle joystick centre, from the bottom-left corner
+    float idle_alpha = 0.25f;          // opacity of the idle ring
+};
+
+// Where the joystick is drawn this frame, in window pixels.
+struct JoystickView {
+    bool visible = false;  // the on-screen controls are on
+    bool held = false;     // a finger drives it; otherwise it rests, faint
+    float centre_x = 0, centre_y = 0;
+    float knob_x = 0, knob_y = 0;
+    float radius = 0;
+    float idle_alpha = 0.25f;
+};
+
+class ControlModel {
+public:
+    // Says whether the user interface takes a pointer that goes down at (x, y), so no control grabs it.
+    using PointerClaim = std::function<bool(float x, float y)>;
+
+    // Adds this frame's intents to `s` (on top of any a provider set): joystick and look drag from touches
+    // when `touch_controls` is on, keyboard and mouse always. Move is clamped to length 1.
+    void apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim);
+    // Forgets held fingers and buttons (a scene was unloaded, the controls went away).
+    void release();
+    // The joystick as it should be drawn for the last applied frame.
+    JoystickView joystick_view(bool touch_controls, float screen_h) const;
+
+    // Tunables of the controls.
+    ControlSettings& settings() { return settings_; }
+    const ControlSettings& settings() const { return settings_; }
+
+    // Stick vector for a drag of (dx, dy) reference pixels from the centre: zero inside the dead zone,
+    // rising to length 1 at the radius, clamped beyond. +y of the result is up on screen.
+    static void stick(float dx, float dy, const ControlSettings& cfg, float& out_x, float& out_y);
+
+private:
+    struct Finger {
+        int32_t id;
+        float ax, ay;  // joystick centre, or the look finger's last position
+        float x, y;    // current position
+    };
+    ControlSettings settings_;
+    std::optional<Finger> joystick_, look_;
+    bool mouse_look_ = false;
+};
+
+}  // namespace pk

@@ -1,0 +1,124 @@
+#pragma once
+// The run's input: at the start of every frame it turns the window's queued events (or a provider's
+// input, in headless runs, tests, the autopilot and replays) into one InputSnapshot, adds the control
+// intents, and can record every frame to a file.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/core/frame_hooks.hpp"
+#include "platform/input/controls.hpp"
+#include "platform/input/input_provider.hpp"
+#include "platform/input/input_snapshot.hpp"
+
+namespace pk {
+
+// A window event reduced to what input needs; the SDL event handler makes these, tests may queue them.
+struct RawInputEvent {
+    enum class Kind : uint8_t {
+        key_down,
+        key_up,
+        button_down,  // button: 1 left, 3 right
+        button_up,
+        mouse_motion,
+        finger_down,  // x, y normalised 0..1
+        finger_motion,
+        finger_up,
+        resized,  // x, y: new size in pixels
+        focus_lost,
+    };
+    Kind kind = Kind::mouse_motion;
+    Key key = Key::count;
+    int button = 0;
+    int64_t id = 0;  // finger
+    float x = 0, y = 0, dx = 0, dy = 0;
+    bool from_touch = false;  // a mouse event the platform made up from a touch
+};
+
+class InputModule : public EngineModule {
+public:
+    // An input module for a screen of `width` x `height` pixels, reading window events until a provider is
+    // set.
+    InputModule(int width = 1920, int height = 1080);
+    ~InputModule() override;
+
+    // This frame's input.
+    const InputSnapshot& snapshot() const { return snapshot_; }
+
+    // Takes one SDL_Event (passed as a pointer to keep SDL out of this header); wired to the window's pump.
+    void handle_sdl_event(const void* sdl_event);
+    // Queues an event as if the window had reported it.
+    void queue_event(const RawInputEvent& e) { queue_.push_back(e); }
+
+    // Reads input from `p` instead of the window from now on (null: back to the window).
+    void set_provider(std::unique_ptr<InputProvider> p);
+    // The provider in use, or null when reading the window.
+    InputProvider* provider() const { return provider_.get(); }
+
+    // Size of the screen positions refer to.
+    void set_screen_size(int width, int height);
+    // The screen size as set.
+    float screen_width() const { return screen_w_; }
+    float screen_height() const { return screen_h_; }
+
+    // Turns the on-screen joystick and look area on or off. They are on while any request holds them:
+    // `set_touch_controls_always`, or a shown TouchControls component.
+    void set_touch_controls_always(bool on) { touch_always_ = on; }
+    // Adds (+1) or drops (-1) a request for the on-screen controls.
+    void hold_touch_controls(int delta) { touch_holds_ += delta; }
+    // True while the on-screen controls are on.
+    bool touch_controls() const { return touch_always_ || touch_holds_ > 0; }
+    // Tunables of the joystick and look area.
+    ControlSettings& control_settings() { return controls_.settings(); }
+    // The joystick as it should be drawn this frame.
+    JoystickView joystick_view() const {
+        return controls_.joystick_view(touch_controls(), snapshot_.screen_h);
+    }
+
+    // Lets the user interface take pointers that go down on its widgets, so no control grabs them.
+    void set_pointer_claim(ControlModel::PointerClaim claim) { claim_ = std::move(claim); }
+    // Captures the mouse so only its motion counts (desktop look); a no-op without a window.
+    void set_relative_mouse(bool on);
+
+    // Records every frame's raw input to `file` from the next frame on (throws EngineError if it cannot).
+    void record_to(const std::filesystem::path& file);
+    // Closes the recording, writing its closing line.
+    void stop_recording();
+
+    // Stage 1: builds the snapshot.
+    void input(Scene& scene) override;
+    // Held fingers and buttons do not carry over into another scene's controls.
+    void scene_unloading(Scene& scene) override;
+
+private:
+    void read_events(InputSnapshot& s);
+
+    float screen_w_, screen_h_;
+    InputSnapshot snapshot_;
+    std::unique_ptr<InputProvider> provider_;
+    std::unique_ptr<InputRecorder> recorder_;
+    ControlModel controls_;
+    ControlModel::PointerClaim claim_;
+    bool touch_always_ = false;
+    int touch_holds_ = 0;
+    bool relative_ = false;
+
+    // Window state carried between frames.
+    std::vector<RawInputEvent> queue_;
+    uint32_t keys_held_ = 0;
+    float mouse_x_ = 0, mouse_y_ = 0;
+    bool left_held_ = false, right_held_ = false, left_from_touch_ = false;
+    struct Finger {
+        int64_t id;
+        int32_t short_id;
+        TouchPhase phase;
+        float x, y;
+    };
+    std::vector<Finger> fingers_;
+    int32_t next_finger_id_ = 1;
+};
+
+}  // namespace pk

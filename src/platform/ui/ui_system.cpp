@@ -1,0 +1,315 @@
+#include "platform/ui/ui_system.hpp"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "platform/input/input_module.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/ui/widgets.hpp"
+
+namespace pk {
+
+namespace {
+
+std::filesystem::path& regular_path() {
+    static std::filesystem::path p = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    return p;
+}
+std::filesystem::path& bold_path() {
+    static std::filesystem::path p = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+    return p;
+}
+uint64_t& font_paths_version() {
+    static uint64_t v = 1;
+    return v;
+}
+
+constexpr int64_t k_mouse_pointer = std::numeric_limits<int64_t>::min();
+
+}  // namespace
+
+UiSystem::UiSystem(int width, int height, bool draw) : width_(width), height_(height), draw_(draw) {}
+
+UiSystem::~UiSystem() = default;
+
+void UiSystem::set_font_path(std::filesystem::path regular) {
+    regular_path() = std::move(regular);
+    ++font_paths_version();
+}
+
+void UiSystem::set_bold_font_path(std::filesystem::path bold) {
+    bold_path() = std::move(bold);
+    ++font_paths_version();
+}
+
+const std::filesystem::path& UiSystem::font_path() {
+    return regular_path();
+}
+const std::filesystem::path& UiSystem::bold_font_path() {
+    return bold_path();
+}
+
+UiFonts& UiSystem::fonts() {
+    if (font_paths_seen_ != font_paths_version()) {
+        fonts_.set_paths(regular_path(), bold_path());
+        font_paths_seen_ = font_paths_version();
+    }
+    return fonts_;
+}
+
+void UiSystem::set_screen_size(int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    width_ = width;
+    height_ = height;
+}
+
+UiVec2 UiSystem::screen_size(const Scene& scene) const {
+    if (auto* in = scene.module<InputModule>()) {
+        const InputSnapshot& s = in->snapshot();
+        if (s.screen_w > 0 && s.screen_h > 0)
+            return {s.screen_w, s.screen_h};
+    }
+    return {static_cast<float>(width_), static_cast<float>(height_)};
+}
+
+void UiSystem::layout(Scene& scene) {
+    laid_.clear();
+    UiVec2 screen = screen_size(scene);
+    float s = screen.y / k_reference_height;
+    UiRect screen_ref{0, 0, screen.x / s, k_reference_height};
+
+    // What an object hands its children: the rectangle they lay out in, their tint, their canvas.
+    struct Frame {
+        UiRect rect;
+        UiColor tint;
+        int order;
+        size_t canvas_seq;
+    };
+    std::unordered_map<const SceneObject*, Frame> frames;
+    size_t seq = 0, canvas_seq = 0;
+    for (SceneObject* o : scene.objects()) {
+        if (!o->shown())
+            continue;
+        auto parent = o->parent() ? frames.find(o->parent()) : frames.end();
+        bool in_ui = parent != frames.end();
+        if (!in_ui && o->components().empty())
+            continue;
+        Frame f = in_ui ? parent->second : Frame{screen_ref, {1, 1, 1, 1}, 0, 0};
+        if (auto* c = o->get<Canvas>(); c && c->enabled()) {
+            f = {screen_ref, {1, 1, 1, 1}, c->order, ++canvas_seq};
+            in_ui = true;
+        }
+        Frame child = f;
+        bool first = true;
+        for (auto& comp : o->components()) {
+            auto* w = dynamic_cast<Widget*>(comp.get());
+            if (!w || !w->enabled())
+                continue;
+            UiRect r = place_rect(f.rect, w->anchor, w->pos, w->size);
+            UiRect px{r.x * s, r.y * s, r.w * s, r.h * s};
+            w->screen_rect_ = px;
+            laid_.push_back({w, px, f.tint, f.order, f.canvas_seq, seq++});
+            if (first)
+                child.rect = r;
+            first = false;
+            if (auto* b = dynamic_cast<Button*>(w); b && !b->interactable) {
+                // The label and icons of a button that cannot be pressed fade with it.
+                child.tint.a *= 0.5f;
+            }
+            in_ui = true;
+        }
+        if (in_ui)
+            frames[o] = child;
+    }
+    std::stable_sort(laid_.begin(), laid_.end(), [](const Laid& a, const Laid& b) {
+        if (a.canvas_order != b.canvas_order)
+            return a.canvas_order < b.canvas_order;
+        return a.canvas_seq < b.canvas_seq;
+    });
+}
+
+const UiSystem::Laid* UiSystem::laid_of(const Widget* w) const {
+    for (auto& l : laid_)
+        if (l.widget == w)
+            return &l;
+    return nullptr;
+}
+
+bool UiSystem::is_laid(const Button* b) const {
+    return laid_of(b) != nullptr;
+}
+
+std::optional<UiRect> UiSystem::rect_of(const Widget& w) {
+    if (!w.object().shown())
+        return std::nullopt;
+    layout(w.scene());
+    if (const Laid* l = laid_of(&w))
+        return l->px;
+    return std::nullopt;
+}
+
+UiSystem::Hit UiSystem::hit_test(Scene& scene, UiVec2 p) {
+    layout(scene);
+    for (auto it = laid_.rbegin(); it != laid_.rend(); ++it) {
+        if (!it->px.contains(p))
+            continue;
+        if (auto* b = dynamic_cast<Button*>(it->widget))
+            return {b, true};
+        if (auto* img = dynamic_cast<Image*>(it->widget); img && img->blocks_pointer)
+            return {nullptr, true};
+    }
+    return {};
+}
+
+std::optional<UiVec2> UiSystem::button_screen_point(const SceneObject& object) {
+    Button* b = object.get<Button>();
+    if (!b || !b->active())
+        return std::nullopt;
+    layout(object.scene());
+    if (const Laid* l = laid_of(b))
+        return l->px.centre();
+    return std::nullopt;
+}
+
+bool UiSystem::press_button(const SceneObject& object) {
+    std::optional<UiVec2> p = button_screen_point(object);
+    if (!p)
+        return false;
+    Hit h = hit_test(object.scene(), *p);
+    if (h.button != object.get<Button>() || !h.button->interactable)
+        return false;
+    taps_.push_back(*p);
+    return true;
+}
+
+void UiSystem::forget(const Button& b) {
+    std::erase_if(presses_, [&](const Press& p) { return p.button == &b; });
+}
+
+void UiSystem::pointer(Scene& scene, int64_t id, TouchPhase phase, UiVec2 p) {
+    auto it = std::find_if(presses_.begin(), presses_.end(), [&](const Press& x) { return x.pointer == id; });
+    switch (phase) {
+    case TouchPhase::began: {
+        if (it != presses_.end())
+            presses_.erase(it);
+        Hit h = hit_test(scene, p);
+        if (h.button && h.button->interactable)
+            presses_.push_back({id, h.button, true});
+        break;
+    }
+    case TouchPhase::moved:
+    case TouchPhase::stationary:
+        if (it == presses_.end())
+            break;
+        if (!is_laid(it->button) || !it->button->interactable)
+            presses_.erase(it);
+        else
+            it->inside = it->button->screen_rect().contains(p);
+        break;
+    case TouchPhase::ended: {
+        if (it == presses_.end())
+            break;
+        Button* b = it->button;
+        presses_.erase(it);
+        if (is_laid(b) && b->interactable && b->screen_rect().contains(p)) {
+            b->on_press.call();
+            // The operation may have shown, hidden or moved widgets.
+            layout(scene);
+        }
+        break;
+    }
+    case TouchPhase::none:
+        break;
+    }
+}
+
+void UiSystem::scene_loaded(Scene& scene) {
+    current_ = &scene;
+    if (auto* in = scene.module<InputModule>()) {
+        in->set_pointer_claim([this](float x, float y) {
+            return current_ && hit_test(*current_, {x, y}).claimed;
+        });
+    }
+}
+
+void UiSystem::scene_unloading(Scene&) {
+    current_ = nullptr;
+    presses_.clear();
+    taps_.clear();
+    laid_.clear();
+    list_.clear();
+}
+
+void UiSystem::ui(Scene& scene) {
+    layout(scene);
+    if (auto* in = scene.module<InputModule>()) {
+        InputSnapshot s = in->snapshot();
+        for (int i = 0; i < s.touch_count; ++i)
+            pointer(scene, s.touches[i].id, s.touches[i].phase, {s.touches[i].x, s.touches[i].y});
+        if (!s.mouse_from_touch) {
+            UiVec2 m{s.mouse_x, s.mouse_y};
+            if (s.mouse_down)
+                pointer(scene, k_mouse_pointer, TouchPhase::began, m);
+            if (s.mouse_held && !s.mouse_down)
+                pointer(scene, k_mouse_pointer, TouchPhase::moved, m);
+            if (s.mouse_up)
+                pointer(scene, k_mouse_pointer, TouchPhase::ended, m);
+        }
+    }
+    std::vector<UiVec2> taps = std::exchange(taps_, {});
+    for (UiVec2 p : taps) {
+        Hit h = hit_test(scene, p);
+        if (h.button && h.button->interactable)
+            h.button->on_press.call();
+    }
+    if (!taps.empty())
+        layout(scene);
+
+    for (auto& l : laid_)
+        if (auto* b = dynamic_cast<Button*>(l.widget))
+            b->held_ = false;
+    std::erase_if(presses_, [&](const Press& p) { return !is_laid(p.button); });
+    for (auto& p : presses_)
+        if (p.inside)
+            p.button->held_ = true;
+}
+
+void UiSystem::late_update(Scene& scene, double) {
+    if (draw_)
+        build(scene);
+}
+
+void UiSystem::build(Scene& scene) {
+    UiFonts& f = fonts();
+    // A full atlas is emptied at the end of a pass; the second pass then has all the room there is.
+    for (int pass = 0; pass < 2; ++pass) {
+        layout(scene);
+        list_.clear();
+        list_.atlas = &f.atlas();
+        UiPainter p{list_, f, scale(scene)};
+        for (auto& l : laid_) {
+            p.tint = l.tint;
+            l.widget->draw(p, l.px);
+        }
+        if (auto* in = scene.module<InputModule>()) {
+            JoystickView v = in->joystick_view();
+            if (v.visible) {
+                p.tint = {1, 1, 1, 1};
+                float band = std::max(2.0f, v.radius * 0.06f);
+                if (v.held) {
+                    p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, 0.6f});
+                    float knob = v.radius * 0.45f;
+                    p.rect({v.knob_x - knob, v.knob_y - knob, knob * 2, knob * 2}, {1, 1, 1, 0.7f}, knob);
+                } else {
+                    p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, v.idle_alpha});
+                }
+            }
+        }
+        if (!f.end_frame())
+            break;
+    }
+}
+
+}  // namespace pk

@@ -1,0 +1,110 @@
+#pragma once
+// The run's user interface: lays out the shown widgets of the scene every frame, turns pointer presses
+// into button presses in the UI stage (a press counts when the finger lifts inside the button it went
+// down on, as on phones), and builds the draw list the renderer draws on top of the 3D view.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "platform/core/frame_hooks.hpp"
+#include "platform/input/input_snapshot.hpp"
+#include "platform/ui/draw_list.hpp"
+#include "platform/ui/font.hpp"
+#include "platform/ui/ui_types.hpp"
+
+namespace pk {
+
+class Button;
+class Scene;
+class SceneObject;
+class Widget;
+
+class UiSystem : public EngineModule {
+public:
+    static constexpr float k_reference_width = 1920;
+    static constexpr float k_reference_height = 1080;
+
+    // A user interface for a screen of `width` x `height` pixels; `draw` false skips building draw lists.
+    UiSystem(int width = 1920, int height = 1080, bool draw = true);
+    ~UiSystem() override;
+
+    // Font files for all user-interface text (regular and bold); read again on next use when changed.
+    static void set_font_path(std::filesystem::path regular);
+    static void set_bold_font_path(std::filesystem::path bold);
+    static const std::filesystem::path& font_path();
+    static const std::filesystem::path& bold_font_path();
+
+    // The fonts and atlas, following the font paths.
+    UiFonts& fonts();
+
+    // Screen size used when no input module reports one (the input snapshot's size wins otherwise).
+    void set_screen_size(int width, int height);
+    // Width and height of the screen the layout is made for, in pixels.
+    UiVec2 screen_size(const Scene& scene) const;
+    // Window pixels per reference pixel for that screen ("match height").
+    float scale(const Scene& scene) const { return screen_size(scene).y / k_reference_height; }
+
+    // The quads of the last frame, for the renderer.
+    const UiDrawList& draw_list() const { return list_; }
+
+    // Lays out the scene's shown widgets now (the frame does so by itself at the UI and draw stages).
+    void layout(Scene& scene);
+    // The rectangle of `w` in window pixels, when it is shown; lays out first.
+    std::optional<UiRect> rect_of(const Widget& w);
+    // The topmost shown button under (x, y) and whether any widget there takes the pointer; lays out first.
+    struct Hit {
+        Button* button = nullptr;
+        bool claimed = false;
+    };
+    Hit hit_test(Scene& scene, UiVec2 p);
+    // Screen point at the centre of the object's button, when it is shown.
+    std::optional<UiVec2> button_screen_point(const SceneObject& object);
+    // Taps the object's button at its centre through the same hit test a finger goes through, in the next
+    // UI stage. False (and nothing queued) when it is hidden, not pressable or covered by another widget.
+    bool press_button(const SceneObject& object);
+
+    // Drops any press in progress on `b` (it was hidden or destroyed).
+    void forget(const Button& b);
+
+    // Offers the input module the widgets' pointer claims for the new scene.
+    void scene_loaded(Scene& scene) override;
+    // Presses in progress and the draw list go with the old scene.
+    void scene_unloading(Scene& scene) override;
+    // Stage 3: presses run their buttons' bound operations.
+    void ui(Scene& scene) override;
+    // Stage 6: the draw list is built once updates and scheduled calls have changed the widgets.
+    void late_update(Scene& scene, double dt) override;
+
+private:
+    struct Laid {
+        Widget* widget;
+        UiRect px;
+        UiColor tint;
+        int canvas_order;
+        size_t canvas_seq;
+        size_t seq;
+    };
+    struct Press {
+        int64_t pointer;
+        Button* button;
+        bool inside;
+    };
+    void pointer(Scene& scene, int64_t id, TouchPhase phase, UiVec2 p);
+    bool is_laid(const Button* b) const;
+    const Laid* laid_of(const Widget* w) const;
+    void build(Scene& scene);
+
+    int width_, height_;
+    bool draw_;
+    UiFonts fonts_;
+    uint64_t font_paths_seen_ = 0;
+    UiDrawList list_;
+    std::vector<Laid> laid_;
+    Scene* current_ = nullptr;  // the loaded scene, for pointer claims from the input stage
+    std::vector<Press> presses_;
+    std::vector<UiVec2> taps_;
+};
+
+}  // namespace pk
