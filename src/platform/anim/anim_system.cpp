@@ -1,0 +1,64 @@
+#include "platform/anim/anim_system.hpp"
+
+#include <algorithm>
+
+#include "platform/anim/anim.hpp"
+#include "platform/anim/animator.hpp"
+#include "platform/anim/particle_effect.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/scene/scene.hpp"
+
+namespace pk {
+
+namespace {
+template <class T>
+void add_once(std::vector<T*>& list, T* p) {
+    if (std::find(list.begin(), list.end(), p) == list.end())
+        list.push_back(p);
+}
+}  // namespace
+
+AnimSystem::AnimSystem(AnimClipLibrary library) : library_(std::move(library)) {}
+
+void AnimSystem::scene_loaded(Scene& scene) {
+    for (Animator* a : scene.all_of<Animator>())
+        a->bind();
+}
+
+void AnimSystem::late_update(Scene& /*scene*/, double dt) {
+    const auto step = static_cast<float>(dt);
+    // Copies: an animation event may switch other animators or effects on or off while we walk.
+    const std::vector<Animator*> animators = animators_;
+    for (Animator* a : animators)
+        if (a->active())
+            a->advance(step);
+    const std::vector<ParticleEffect*> effects = effects_;
+    for (ParticleEffect* p : effects)
+        if (p->active())
+            p->advance(step);
+}
+
+void AnimSystem::add(Animator& a) {
+    add_once(animators_, &a);
+}
+void AnimSystem::remove(Animator& a) {
+    std::erase(animators_, &a);
+}
+void AnimSystem::add(ParticleEffect& p) {
+    add_once(effects_, &p);
+}
+void AnimSystem::remove(ParticleEffect& p) {
+    std::erase(effects_, &p);
+}
+
+void register_anim_components(ComponentRegistry& registry) {
+    Animator::register_type(registry);
+    ParticleEffect::register_type(registry);
+}
+
+void install_anim(Engine& engine) {
+    engine.add_module(
+        std::make_unique<AnimSystem>(AnimClipLibrary::load(engine.scenes().data_dir() / "anim")));
+}
+
+}  // namespace pk
