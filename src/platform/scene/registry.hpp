@@ -170,9 +170,10 @@ template <class T>
 class TypeBuilder {
 public:
     explicit TypeBuilder(ComponentType& t) : t_(t) {}
-    // A field scene files may set.
-    template <class F>
-    TypeBuilder& field(std::string name, F T::*member) {
+    // A field scene files may set (a member of T or of one of its bases).
+    template <class F, class B>
+        requires std::is_base_of_v<B, T>
+    TypeBuilder& field(std::string name, F B::*member) {
         t_.fields_.push_back({std::move(name), [member](Component& c, const Value& v, RefResolver& r) {
                                   auto& self = static_cast<T&>(c);
                                   FieldCodec<F>::assign(self.*member, v, r, c.object());
