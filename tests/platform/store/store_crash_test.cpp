@@ -121,8 +121,9 @@ TEST(SqliteStore, killed_writer_loses_no_acknowledged_write) {
             << "the child ended on its own (status " << run.wait_status << ")";
 
         // A kill that lands before the child created the file (a slow sanitizer start) leaves nothing to check.
-        if (run.gen || std::filesystem::exists(dir.db_file()))
+        if (run.gen || std::filesystem::exists(dir.db_file())) {
             ASSERT_EQ(pk::sqlite_integrity_check(dir.db_file()), "ok");
+        }
         pk::test::WarningLog log;
         const auto store = pk::open_sqlite_store(dir.path(), log.sink());
         ASSERT_TRUE(log.lines.empty()) << log.lines.front();
