@@ -1,0 +1,44 @@
+#pragma once
+// A thread of its own that runs posted notices in order, as an ad library's callback thread does.
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace pk {
+
+class NoticeThread {
+public:
+    // Starts the thread; a notice that throws is reported through `warn` (called on this thread).
+    explicit NoticeThread(std::function<void(const std::string&)> warn = {});
+    // Runs the notices still queued, then joins the thread.
+    ~NoticeThread();
+    NoticeThread(const NoticeThread&) = delete;
+    NoticeThread& operator=(const NoticeThread&) = delete;
+
+    // Queues `notice` to run on the thread after those posted before it.
+    void post(std::function<void()> notice);
+    // Blocks until every notice posted so far has run.
+    void wait_idle();
+    // The thread's id, so tests can tell where a notice ran.
+    std::thread::id id() const { return thread_.get_id(); }
+    // Replaces the warning sink (before the first notice is posted).
+    void set_warn(std::function<void(const std::string&)> warn);
+
+private:
+    void run();
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    std::deque<std::function<void()>> queue_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::function<void(const std::string&)> warn_;
+    std::thread thread_;  // last: it starts once everything above exists
+};
+
+}  // namespace pk
