@@ -12,6 +12,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/error.hpp"
 #include "platform/core/paths.hpp"
+#include "platform/core/settings.hpp"
 
 namespace {
 
@@ -27,7 +28,9 @@ int run(const pk::Options& opt, const char* argv0) {
         return 0;
     }
 
-    pk::Engine engine(opt.game_data ? *opt.game_data : pk::default_data_dir(argv0), std::move(store));
+    const std::filesystem::path game_data = opt.game_data ? *opt.game_data : pk::default_data_dir(argv0);
+    const pk::Settings settings = pk::Settings::load(opt.settings ? *opt.settings : game_data / "settings.json");
+    pk::Engine engine(game_data, std::move(store));
     if (opt.log_file) engine.log().open_file(*opt.log_file);
     if (opt.headless) engine.app().set_url_opener([&engine](const std::string& url) {
         engine.log().line("open " + url);
@@ -36,6 +39,14 @@ int run(const pk::Options& opt, const char* argv0) {
     pk::register_all_components(engine.registry());
     pk::BootConfig boot;
     boot.headless = opt.headless;
+    boot.seed = opt.seed;
+    boot.settings = &settings;
+    boot.vsync = !opt.no_vsync;
+    boot.screenshot = opt.screenshot;
+    boot.screenshot_at = opt.screenshot_at.value_or(0);
+    boot.record = opt.record;
+    boot.replay = opt.replay;
+    boot.nav_cache = save_dir / "navcache";
     pk::install_services(engine, boot);
     engine.begin_run(opt.seed);
     // The early warnings were printed already; the log file still gets them.

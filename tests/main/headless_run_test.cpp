@@ -56,7 +56,7 @@ protected:
 
 TEST_F(HeadlessRun, runs_a_scene_logs_each_step_and_the_store_keeps_what_it_wrote) {
     // The test scenes live in tests/data; point the game there through the data folder beside a copy.
-    Result r = run_game(scene_args("a") + " --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data");
+    Result r = run_game(scene_args("a") + " --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     std::string log = read_file(dir / "a.log");
     EXPECT_NE(log.find("0.000 scene hello\n"), std::string::npos) << log;
@@ -80,7 +80,7 @@ TEST_F(HeadlessRun, runs_a_scene_logs_each_step_and_the_store_keeps_what_it_wrot
 }
 
 TEST_F(HeadlessRun, the_same_arguments_print_the_same_log_byte_for_byte) {
-    std::string extra = " --seed 42 --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data";
+    std::string extra = " --seed 42 --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json";
     ASSERT_EQ(run_game(scene_args("a") + extra).exit_code, 0);
     ASSERT_EQ(run_game(scene_args("b") + extra).exit_code, 0);
     std::string a = read_file(dir / "a.log"), b = read_file(dir / "b.log");
@@ -106,7 +106,7 @@ TEST_F(HeadlessRun, a_corrupt_store_is_moved_aside_and_the_game_goes_on) {
         std::ofstream bad(dir / "c" / "progress.db", std::ios::binary);
         bad << "this is not a database, it is a shopping list: milk, eggs, chalk";
     }
-    Result r = run_game(scene_args("c") + " --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data");
+    Result r = run_game(scene_args("c") + " --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_NE(r.out.find("progress.db"), std::string::npos) << r.out;
     int moved = 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/bootstrap.hpp"
+#include "platform/core/settings.hpp"
 #include "platform/store/progress_store.hpp"
 
 namespace pk::test {
@@ -16,7 +17,12 @@ GameRun::GameRun(const std::filesystem::path& data_dir, uint64_t seed)
     engine_->log().set_capture(true);
     engine_->app().set_url_opener([](const std::string&) { return true; });
     register_all_components(engine_->registry());
-    install_services(*engine_, BootConfig{true});
+    static const Settings settings = Settings::load(game_data_dir() / "settings.json");
+    BootConfig boot;
+    boot.headless = true;
+    boot.seed = seed;
+    boot.settings = &settings;
+    install_services(*engine_, boot);
     engine_->begin_run(seed);
 }
 
