@@ -1,6 +1,10 @@
 #include "main/bootstrap.hpp"
 
 #include "ads/ads.hpp"
+#include "flow/menus.hpp"
+#include "rewards/rewards.hpp"
+#include "flow/flow.hpp"
+#include "interaction/interaction.hpp"
 #include "platform/ads/ads_platform.hpp"
 #include "platform/anim/anim.hpp"
 #include "platform/audio/audio.hpp"
@@ -14,6 +18,7 @@
 #include "platform/player/first_person.hpp"
 #include "platform/scene/log_line.hpp"
 #include "platform/ui/ui.hpp"
+#include "teacher/l1_char_sit.hpp"
 
 namespace pk {
 
@@ -26,6 +31,11 @@ void register_all_components(ComponentRegistry& registry) {
     register_ui_components(registry);
     FirstPersonController::register_type(registry);
     register_ads_components(registry);
+    register_menu_components(registry);
+    register_rewards_components(registry);
+    register_flow_components(registry);
+    register_interaction_components(registry);
+    l1_charSit::register_type(registry);
 }
 
 void install_services(Engine& engine, const BootConfig& config) {

@@ -1,0 +1,13 @@
+#include "flow/flow.hpp"
+
+#include "flow/char_caught.hpp"
+#include "flow/level_end.hpp"
+#include "flow/level_handeling.hpp"
+#include "flow/play_ui.hpp"
+
+void register_flow_components(pk::ComponentRegistry& registry) {
+    n_level_handeling::level_handeling::register_type(registry);
+    playUI::register_type(registry);
+    char_caught::register_type(registry);
+    level_end::register_type(registry);
+}

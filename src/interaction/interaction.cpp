@@ -1,0 +1,15 @@
+#include "interaction/interaction.hpp"
+
+#include "interaction/camera_follow.hpp"
+#include "interaction/camera_raycast.hpp"
+#include "interaction/door_control.hpp"
+#include "interaction/player.hpp"
+#include "interaction/star.hpp"
+
+void register_interaction_components(pk::ComponentRegistry& registry) {
+    camera_raycast::register_type(registry);
+    DoorControl::register_type(registry);
+    Player::register_type(registry);
+    camera_follow::register_type(registry);
+    Star::register_type(registry);
+}
