@@ -29,7 +29,6 @@ void register_all_components(ComponentRegistry& registry) {
     register_ui_components(registry);
     FirstPersonController::register_type(registry);
     register_ads_components(registry);
-    register_menu_components(registry);
     register_flow_components(registry);
     register_interaction_components(registry);
     l1_charSit::register_type(registry);
