@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "flow/keys.hpp"
+#include "main/autoplay.hpp"
 #include "main/bootstrap.hpp"
 #include "main/options.hpp"
 #include "platform/core/engine.hpp"
@@ -54,6 +55,59 @@ int run(const pk::Options& opt, const char* argv0) {
     for (auto& w : early_warnings) engine.log().warning(w);
     engine.log().set_stderr(true);
 
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    // One frame of the main loop: real time in a window, the fixed step headless.
+    auto step = [&] {
+        double dt = opt.dt;
+        if (!opt.headless) {
+            auto now = clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.frame(dt);
+        if (!opt.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+
+    if (opt.autoplay || opt.autoplay_reckless) {
+        // The autopilot plays one level, or all ten in order with --campaign.
+        pk::AutoplayDriver driver(engine, game_data, opt.autoplay_reckless);
+        std::vector<std::pair<int, int>> levels;
+        if (opt.campaign) {
+            for (int m = 1; m <= 3; ++m)
+                for (int l = 1; l <= keys::levels_in_mode(m); ++l) levels.emplace_back(m, l);
+        } else if (opt.mode) {
+            levels.emplace_back(opt.mode, opt.level);
+        } else {
+            throw pk::EngineError("--autoplay needs --mode M --level L or --campaign");
+        }
+        int completed = 0, attempts = 0;
+        for (int round = 0; round < opt.repeat; ++round) {
+            for (auto [m, l] : levels) {
+                driver.start_level(m, l);
+                std::optional<pk::LevelResult> r;
+                while (!r && !engine.quit_requested()) {
+                    step();
+                    r = driver.poll();
+                    if (!r && opt.seconds && engine.clock().time() >= *opt.seconds) break;
+                }
+                if (!r) break;
+                ++attempts;
+                completed += r->complete ? 1 : 0;
+                std::printf("%s\n", pk::format_result(*r).c_str());
+                std::fflush(stdout);
+            }
+        }
+        if (opt.campaign) {
+            std::printf("total: levels=%d complete=%d coins=%d stars=%d time=%.1f\n", attempts, completed,
+                        engine.store().get(keys::TotalCash), engine.store().get(keys::TotalStars),
+                        engine.clock().time());
+        }
+        engine.shutdown();
+        const int expected = static_cast<int>(levels.size()) * opt.repeat;
+        return completed == expected ? 0 : 1;
+    }
+
     std::string first = "main_menu";
     if (opt.scene) {
         first = *opt.scene;
@@ -63,21 +117,9 @@ int run(const pk::Options& opt, const char* argv0) {
         first = "game_play";
     }
     engine.load_scene(first);
-
-    using clock = std::chrono::steady_clock;
-    auto last = clock::now();
     while (!engine.quit_requested()) {
-        double dt = opt.dt;
-        if (!opt.headless) {
-            // Windowed: real time, at most ~60 frames a second while nothing paces the frames.
-            auto now = clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            last = now;
-        }
-        engine.frame(dt);
+        step();
         if (opt.seconds && engine.clock().time() >= *opt.seconds) break;
-        if (opt.seconds && opt.headless && engine.clock().time_scale() <= 0) break;
-        if (!opt.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     engine.shutdown();
     return 0;

@@ -75,6 +75,14 @@ void Autopilot::tap(const std::string& path) {
     add(std::move(s));
 }
 
+void Autopilot::tap_if_shown(const std::string& path) {
+    Step s;
+    s.kind = Step::Kind::tap_if_shown;
+    s.target = path;
+    s.label = "tap_if_shown " + path;
+    add(std::move(s));
+}
+
 void Autopilot::wait(double seconds) {
     Step s;
     s.kind = Step::Kind::wait;
@@ -167,9 +175,11 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
             s.action_pressed = true;
             finish_step("done");
             return;
+        case Step::Kind::tap_if_shown:
         case Step::Kind::tap: {
             SceneObject* o = scene.find_path(step.target);
             if (!o) return fail("no object at " + step.target);
+            if (!o->shown() && step.kind == Step::Kind::tap_if_shown) return finish_step("skipped (not shown)");
             if (!o->shown()) {
                 if (elapsed > 10) return fail("the button is not shown");
                 return;

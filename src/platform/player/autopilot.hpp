@@ -21,7 +21,7 @@ class SceneObject;
 class Autopilot : public InputProvider {
 public:
     struct Step {
-        enum class Kind { walk_to, face, action, tap, wait, wait_shown, wait_hidden, call };
+        enum class Kind { walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, call };
         Kind kind = Kind::wait;
         Vec3 point{};              // walk_to: where (when `target` is empty)
         std::string target;        // an object path: walk_to / face / tap / wait_shown / wait_hidden
@@ -40,6 +40,8 @@ public:
     void press_action();
     // Taps the UI button at `path` through the UI hit path.
     void tap(const std::string& path);
+    // Taps it only if it is shown now (a skip button that appears from the second play on).
+    void tap_if_shown(const std::string& path);
     // Does nothing for `seconds` of game time.
     void wait(double seconds);
     // Waits until the object at `path` is shown (or hidden), at most `timeout` game seconds.
@@ -49,6 +51,8 @@ public:
     void call(std::string label, std::function<void(Scene&)> fn);
     void add(Step s) { steps_.push_back(std::move(s)); }
 
+    // The steps still to do, the current one first.
+    const std::deque<Step>& steps() const { return steps_; }
     // True when every step is done.
     bool idle() const { return steps_.empty(); }
     // Set once a step failed; the autopilot then does nothing more.

@@ -1,0 +1,97 @@
+#include "platform/player/walkthrough.hpp"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "platform/core/error.hpp"
+#include "platform/player/autopilot.hpp"
+
+namespace pk {
+
+namespace {
+
+using json = nlohmann::json;
+
+[[noreturn]] void fail(const std::string& where, const std::string& what) { throw EngineError(where + ": " + what); }
+
+std::string need_string(const json& step, const char* key, const std::string& where) {
+    auto it = step.find(key);
+    if (it == step.end()) fail(where, std::string("missing \"") + key + "\"");
+    if (!it->is_string()) fail(where + "/" + key, "expected a string");
+    return it->get<std::string>();
+}
+
+double need_number(const json& step, const char* key, const std::string& where, double fallback, bool required) {
+    auto it = step.find(key);
+    if (it == step.end()) {
+        if (required) fail(where, std::string("missing \"") + key + "\"");
+        return fallback;
+    }
+    if (!it->is_number()) fail(where + "/" + key, "expected a number");
+    double v = it->get<double>();
+    if (!(v >= 0) || v > 1e6) fail(where + "/" + key, "expected a number from 0 to 1000000");
+    return v;
+}
+
+}  // namespace
+
+void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::string& source) {
+    json doc;
+    try {
+        doc = json::parse(text);
+    } catch (const json::parse_error& e) {
+        fail(source, std::string("not valid JSON: ") + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array())
+        fail(source, "expected {\"steps\": [...]}");
+    const json& steps = doc["steps"];
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const std::string where = source + ": /steps/" + std::to_string(i);
+        const json& st = steps[i];
+        if (!st.is_object()) fail(where, "expected an object");
+        for (auto it = st.begin(); it != st.end(); ++it)
+            if (it.key() != "do" && it.key() != "target" && it.key() != "point" && it.key() != "tolerance" &&
+                it.key() != "seconds" && it.key() != "note")
+                fail(where + "/" + it.key(), "unknown key \"" + it.key() + "\"");
+        const std::string what = need_string(st, "do", where);
+        if (what == "walk_to") {
+            float tol = static_cast<float>(need_number(st, "tolerance", where, 0.45, false));
+            if (st.contains("point")) {
+                const json& p = st["point"];
+                if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+                    fail(where + "/point", "expected [x, y, z]");
+                pilot.walk_to(Vec3{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()}, tol);
+            } else {
+                pilot.walk_to(need_string(st, "target", where), tol);
+            }
+        } else if (what == "face") {
+            pilot.face(need_string(st, "target", where));
+        } else if (what == "action") {
+            pilot.press_action();
+        } else if (what == "tap") {
+            pilot.tap(need_string(st, "target", where));
+        } else if (what == "tap_if_shown") {
+            pilot.tap_if_shown(need_string(st, "target", where));
+        } else if (what == "wait") {
+            pilot.wait(need_number(st, "seconds", where, 0, true));
+        } else if (what == "wait_shown") {
+            pilot.wait_shown(need_string(st, "target", where), need_number(st, "seconds", where, 30, false));
+        } else if (what == "wait_hidden") {
+            pilot.wait_hidden(need_string(st, "target", where), need_number(st, "seconds", where, 30, false));
+        } else {
+            fail(where + "/do", "unknown step \"" + what +
+                                    "\" (walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden)");
+        }
+    }
+}
+
+void load_walkthrough(Autopilot& pilot, const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw EngineError(file.string() + ": cannot read the walkthrough");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    load_walkthrough_text(pilot, ss.str(), file.string());
+}
+
+}  // namespace pk
