@@ -1,0 +1,799 @@
+// The OpenGL backend: one shadow map for the sun, a sky pass, the merged static batches and single renderers,
+// particles and the UI, all with the GL functions of the window's context.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/error.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/gl_api.hpp"
+#include "platform/render/image.hpp"
+#include "platform/render/mesh.hpp"
+#include "platform/render/render_backend.hpp"
+#include "platform/render/render_math.hpp"
+#include "platform/render/shaders.hpp"
+#include "platform/render/static_batches.hpp"
+#include "platform/render/window.hpp"
+#include "platform/scene/scene_object.hpp"
+#include "platform/ui/draw_list.hpp"
+
+namespace pk {
+
+namespace {
+
+constexpr int k_shadow_size = 1024;
+
+struct GpuMesh {
+    ShapeParams shape;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    float radius = 0;
+};
+
+struct GpuBatch {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+};
+
+// Uniform locations of the lit mesh program.
+struct MeshProgram {
+    GLuint id = 0;
+    GLint view_proj = -1, model = -1, normal_mat = -1, light_view_proj = -1, pattern_space = -1,
+          normal_offset = -1;
+    GLint to_sun = -1, sun_color = -1, sky = -1, ground = -1, ambient = -1, shadow = -1, shadow_texel = -1;
+    uint64_t frame = 0;  // the frame whose uniforms it holds
+};
+
+struct DepthProgram {
+    GLuint id = 0;
+    GLint view_proj = -1, model = -1;
+};
+
+// Lighting values in the form the shaders take them.
+struct Light {
+    Vec3 to_sun, sun_color, sky, ground;
+    float ambient;
+    bool shadows;
+    float shadow_distance;
+};
+
+struct FrameUniforms {
+    Mat4 view_proj;
+    Mat4 light_view_proj;
+    Light light{};
+    float normal_offset = 0;
+};
+
+Vec3 srgb_to_linear(const Vec3& c) {
+    auto f = [](float v) {
+        return std::clamp(v, 0.0f, 1.0f) * std::clamp(v, 0.0f, 1.0f);
+    };  // as the shaders do
+    return {f(c.x), f(c.y), f(c.z)};
+}
+
+Light light_of(const Lighting* l) {
+    static const Lighting defaults;
+    const Lighting& src = l ? *l : defaults;
+    Vec3 dir = src.sun_direction.normalized();
+    if (dir.length_sq() == 0)
+        dir = defaults.sun_direction.normalized();
+    return {-dir,        src.sun_color, srgb_to_linear(src.sky_color),      srgb_to_linear(src.ground_color),
+            src.ambient, src.shadows,   std::max(1.0f, src.shadow_distance)};
+}
+
+Mat4 scale_matrix(const Vec3& s) {
+    return Mat4::trs({0, 0, 0}, Quat{}, s);
+}
+
+class GlBackend final : public RenderBackend {
+public:
+    explicit GlBackend(Window& window)
+        : window_(window), keep_(window.keep_alive()), offscreen_(window.offscreen()) {
+        gl_.load([&](const char* name) { return window_.gl_proc(name); });
+        build_programs();
+        build_shadow_map();
+        gl_.GenVertexArrays(1, &empty_vao_);
+        make_dynamic_buffers();
+        unsigned char white = 255;
+        gl_.GenTextures(1, &white_tex_);
+        gl_.BindTexture(GL_TEXTURE_2D, white_tex_);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &white);
+        set_sampling(GL_NEAREST);
+        gl_.GenTextures(1, &atlas_tex_);
+        // Faces wound so that cross(b - a, c - a) points out appear clockwise through a left-handed view.
+        gl_.FrontFace(GL_CW);
+        gl_.CullFace(GL_BACK);
+        gl_.DepthFunc(GL_LEQUAL);
+    }
+
+    ~GlBackend() override {
+        release_batches();
+        for (auto& m : meshes_)
+            release(m);
+        for (auto& by_pattern : mesh_programs_)
+            for (auto& p : by_pattern)
+                if (p.id)
+                    gl_.DeleteProgram(p.id);
+        GLuint programs[] = {depth_.id, sky_prog_, particle_prog_, ui_prog_};
+        for (GLuint p : programs)
+            gl_.DeleteProgram(p);
+        gl_.DeleteFramebuffers(1, &shadow_fbo_);
+        GLuint textures[] = {shadow_tex_, white_tex_, atlas_tex_};
+        gl_.DeleteTextures(3, textures);
+        GLuint vaos[] = {empty_vao_, particle_vao_, ui_vao_};
+        gl_.DeleteVertexArrays(3, vaos);
+        GLuint buffers[] = {particle_vbo_, ui_vbo_};
+        gl_.DeleteBuffers(2, buffers);
+    }
+
+    bool is_null() const override { return false; }
+
+    void scene_loaded(const std::vector<MeshRenderer*>& meshes) override {
+        release_batches();
+        batches_.build(meshes);
+        gpu_batches_.resize(batches_.batches().size());
+        for (size_t i = 0; i < gpu_batches_.size(); ++i)
+            make_batch(gpu_batches_[i], batches_.batches()[i]);
+    }
+
+    void scene_unloading() override {
+        batches_.clear();
+        release_batches();
+    }
+
+    void mesh_removed(MeshRenderer& r) override {
+        if (r.merged())
+            batches_.forget(r);
+    }
+
+    void draw(const RenderFrame& f) override {
+        int frame_errors = stats_.gl_errors;
+        stats_ = RenderStats{};
+        stats_.gl_errors = frame_errors;
+        PixelSize px = window_.drawable_size();
+        width_ = px.width;
+        height_ = px.height;
+        if (width_ <= 0 || height_ <= 0)
+            return;
+        ++frames_;
+        stats_.frames = frames_;
+        batches_.update();
+        upload_changed_batches();
+        stats_.merged_batches = static_cast<int>(gpu_batches_.size());
+        stats_.merged_objects = static_cast<int>(batches_.object_count());
+
+        Light light = light_of(f.lighting);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.Viewport(0, 0, width_, height_);
+        gl_.DepthMask(GL_TRUE);
+        gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        if (!f.camera) {
+            Vec3 c = light.sky;
+            auto g = [](float v) { return std::sqrt(v); };
+            gl_.ClearColor(g(c.x), g(c.y), g(c.z), 1);
+            gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        } else {
+            draw_scene(f, light);
+        }
+        if (f.ui)
+            draw_ui(*f.ui);
+        for (int i = 0; i < 16 && gl_.GetError() != GL_NO_ERROR; ++i)
+            ++stats_.gl_errors;
+    }
+
+    bool read_pixels(int& width, int& height, std::vector<uint8_t>& rgba) override {
+        if (width_ <= 0 || height_ <= 0)
+            return false;
+        width = width_;
+        height = height_;
+        rgba.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.ReadBuffer(GL_BACK);
+        gl_.PixelStorei(GL_PACK_ALIGNMENT, 1);
+        gl_.ReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        for (size_t i = 3; i < rgba.size(); i += 4)
+            rgba[i] = 255;
+        flip_rows(rgba, width, height, 4);
+        return true;
+    }
+
+    void present() override {
+        window_.swap();
+        // Without a display the swap returns at once; waiting here keeps frame times honest.
+        if (offscreen_)
+            gl_.Finish();
+    }
+
+    const RenderStats& stats() const override { return stats_; }
+
+    std::string describe() const override {
+        return (window_.gles() ? "OpenGL ES context: " : "OpenGL core context: ") + window_.gl_description();
+    }
+
+private:
+    // ---- set-up ----------------------------------------------------------------------------------------
+
+    GLuint compile(GLenum kind, const char* body, const char* name, const std::string& defines = "") {
+        std::string src = window_.shader_header() + defines + body;
+        GLuint s = gl_.CreateShader(kind);
+        const char* text = src.c_str();
+        gl_.ShaderSource(s, 1, &text, nullptr);
+        gl_.CompileShader(s);
+        GLint ok = 0;
+        gl_.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl_.GetShaderInfoLog(s, sizeof log, nullptr, log);
+            gl_.DeleteShader(s);
+            throw EngineError(std::string("shader ") + name +
+                              (kind == GL_VERTEX_SHADER ? " (vertex)" : " (fragment)") +
+                              " does not compile: " + log);
+        }
+        return s;
+    }
+
+    GLuint program(const char* vs, const char* fs, const char* name, const std::string& defines = "") {
+        GLuint v = compile(GL_VERTEX_SHADER, vs, name, defines);
+        GLuint f = compile(GL_FRAGMENT_SHADER, fs, name, defines);
+        GLuint p = gl_.CreateProgram();
+        gl_.AttachShader(p, v);
+        gl_.AttachShader(p, f);
+        gl_.LinkProgram(p);
+        gl_.DeleteShader(v);
+        gl_.DeleteShader(f);
+        GLint ok = 0;
+        gl_.GetProgramiv(p, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048] = {};
+            gl_.GetProgramInfoLog(p, sizeof log, nullptr, log);
+            gl_.DeleteProgram(p);
+            throw EngineError(std::string("shader program ") + name + " does not link: " + log);
+        }
+        return p;
+    }
+
+    void build_programs() {
+        depth_.id = program(shaders::k_depth_vs, shaders::k_depth_fs, "depth");
+        depth_.view_proj = gl_.GetUniformLocation(depth_.id, "u_view_proj");
+        depth_.model = gl_.GetUniformLocation(depth_.id, "u_model");
+        sky_prog_ = program(shaders::k_sky_vs, shaders::k_sky_fs, "sky");
+        particle_prog_ = program(shaders::k_particle_vs, shaders::k_particle_fs, "particle");
+        ui_prog_ = program(shaders::k_ui_vs, shaders::k_ui_fs, "ui");
+    }
+
+    // The lit program for a pattern with or without sun shadows, built on first use; its per-frame uniforms
+    // are set the first time it is used in a frame.
+    const MeshProgram& use_mesh_program(SurfacePattern pattern, bool shadows) {
+        MeshProgram& p = mesh_programs_[static_cast<size_t>(pattern)][shadows ? 1 : 0];
+        if (!p.id) {
+            std::string defines = "#define PATTERN " + std::to_string(static_cast<int>(pattern)) +
+                                  "\n#define SHADOWS " + (shadows ? "1" : "0") + "\n";
+            std::string name = "mesh/" + std::string(pattern_name(pattern)) + (shadows ? "/shadows" : "");
+            p.id = program(shaders::k_mesh_vs, shaders::k_mesh_fs, name.c_str(), defines);
+            auto u = [&](const char* n) { return gl_.GetUniformLocation(p.id, n); };
+            p.view_proj = u("u_view_proj");
+            p.model = u("u_model");
+            p.normal_mat = u("u_normal_mat");
+            p.light_view_proj = u("u_light_view_proj");
+            p.pattern_space = u("u_pattern_space");
+            p.normal_offset = u("u_normal_offset");
+            p.to_sun = u("u_to_sun");
+            p.sun_color = u("u_sun_color");
+            p.sky = u("u_sky");
+            p.ground = u("u_ground");
+            p.ambient = u("u_ambient");
+            p.shadow = u("u_shadow");
+            p.shadow_texel = u("u_shadow_texel");
+        }
+        gl_.UseProgram(p.id);
+        if (p.frame != frames_) {
+            p.frame = frames_;
+            const FrameUniforms& f = frame_uniforms_;
+            gl_.UniformMatrix4fv(p.view_proj, 1, GL_FALSE, f.view_proj.m);
+            gl_.UniformMatrix4fv(p.light_view_proj, 1, GL_FALSE, f.light_view_proj.m);
+            gl_.Uniform1f(p.normal_offset, f.normal_offset);
+            gl_.Uniform3f(p.to_sun, f.light.to_sun.x, f.light.to_sun.y, f.light.to_sun.z);
+            gl_.Uniform3f(p.sun_color, f.light.sun_color.x, f.light.sun_color.y, f.light.sun_color.z);
+            gl_.Uniform3f(p.sky, f.light.sky.x, f.light.sky.y, f.light.sky.z);
+            gl_.Uniform3f(p.ground, f.light.ground.x, f.light.ground.y, f.light.ground.z);
+            gl_.Uniform1f(p.ambient, f.light.ambient);
+            gl_.Uniform1f(p.shadow_texel, 1.0f / k_shadow_size);
+            gl_.Uniform1i(p.shadow, 0);
+        }
+        return p;
+    }
+
+    void set_sampling(GLint filter) {
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    void build_shadow_map() {
+        gl_.GenTextures(1, &shadow_tex_);
+        gl_.BindTexture(GL_TEXTURE_2D, shadow_tex_);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, k_shadow_size, k_shadow_size, 0,
+                       GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        set_sampling(GL_LINEAR);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        gl_.GenFramebuffers(1, &shadow_fbo_);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+        GLenum none = GL_NONE;
+        gl_.DrawBuffers(1, &none);
+        gl_.ReadBuffer(GL_NONE);
+        // A driver that cannot render depth-only just goes without sun shadows.
+        shadow_ok_ = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    void make_dynamic_buffers() {
+        gl_.GenVertexArrays(1, &particle_vao_);
+        gl_.GenBuffers(1, &particle_vbo_);
+        gl_.BindVertexArray(particle_vao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+        const GLsizei ps = sizeof(ParticleVertex);
+        attrib(0, 3, ps, offsetof(ParticleVertex, pos));
+        attrib(1, 2, ps, offsetof(ParticleVertex, uv));
+        attrib(2, 4, ps, offsetof(ParticleVertex, rgba));
+
+        gl_.GenVertexArrays(1, &ui_vao_);
+        gl_.GenBuffers(1, &ui_vbo_);
+        gl_.BindVertexArray(ui_vao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+        const GLsizei us = sizeof(UiVertex);
+        attrib(0, 2, us, offsetof(UiVertex, pos));
+        attrib(1, 2, us, offsetof(UiVertex, uv));
+        attrib(2, 4, us, offsetof(UiVertex, rgba));
+        attrib(3, 2, us, offsetof(UiVertex, local));
+        attrib(4, 2, us, offsetof(UiVertex, half));
+        attrib(5, 2, us, offsetof(UiVertex, style));
+        gl_.BindVertexArray(0);
+    }
+
+    void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
+        gl_.EnableVertexAttribArray(index);
+        gl_.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
+                                reinterpret_cast<const void*>(offset));
+    }
+
+    // ---- meshes and batches ----------------------------------------------------------------------------
+
+    void release(GpuMesh& m) {
+        gl_.DeleteVertexArrays(1, &m.vao);
+        gl_.DeleteBuffers(1, &m.vbo);
+        gl_.DeleteBuffers(1, &m.ibo);
+    }
+
+    void release_batches() {
+        for (auto& b : gpu_batches_) {
+            gl_.DeleteVertexArrays(1, &b.vao);
+            gl_.DeleteBuffers(1, &b.vbo);
+            gl_.DeleteBuffers(1, &b.ibo);
+        }
+        gpu_batches_.clear();
+    }
+
+    // The GPU mesh of a shape, made on first use and kept for the run.
+    const GpuMesh& mesh_for(const ShapeParams& shape) {
+        for (auto& m : meshes_)
+            if (m.shape == shape)
+                return m;
+        MeshData data = make_mesh(shape);
+        GpuMesh m;
+        m.shape = shape;
+        m.count = static_cast<GLsizei>(data.indices.size());
+        m.radius = data.bounding_radius();
+        gl_.GenVertexArrays(1, &m.vao);
+        gl_.GenBuffers(1, &m.vbo);
+        gl_.GenBuffers(1, &m.ibo);
+        gl_.BindVertexArray(m.vao);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, m.vbo);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                       data.vertices.data(), GL_STATIC_DRAW);
+        attrib(0, 3, sizeof(MeshVertex), offsetof(MeshVertex, pos));
+        attrib(1, 3, sizeof(MeshVertex), offsetof(MeshVertex, normal));
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)), data.indices.data(),
+                       GL_STATIC_DRAW);
+        gl_.BindVertexArray(0);
+        meshes_.push_back(m);
+        return meshes_.back();
+    }
+
+    void make_batch(GpuBatch& g, StaticBatches::Batch& b) {
+        gl_.GenVertexArrays(1, &g.vao);
+        gl_.GenBuffers(1, &g.vbo);
+        gl_.GenBuffers(1, &g.ibo);
+        gl_.BindVertexArray(g.vao);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(b.vertices.size() * sizeof(MergedVertex)),
+                       b.vertices.data(), GL_STATIC_DRAW);
+        const GLsizei s = sizeof(MergedVertex);
+        attrib(0, 3, s, offsetof(MergedVertex, pos));
+        attrib(1, 3, s, offsetof(MergedVertex, normal));
+        attrib(2, 3, s, offsetof(MergedVertex, color));
+        attrib(3, 3, s, offsetof(MergedVertex, emissive));
+        attrib(4, 1, s, offsetof(MergedVertex, pattern_scale));
+        gl_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        gl_.BindVertexArray(0);
+        b.vertices_changed = false;
+        upload_indices(g, b);
+    }
+
+    void upload_indices(GpuBatch& g, StaticBatches::Batch& b) {
+        gl_.BindVertexArray(g.vao);
+        gl_.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(b.shown_indices.size() * sizeof(uint32_t)),
+                       b.shown_indices.empty() ? nullptr : b.shown_indices.data(), GL_DYNAMIC_DRAW);
+        gl_.BindVertexArray(0);
+        g.count = static_cast<GLsizei>(b.shown_indices.size());
+        b.indices_changed = false;
+    }
+
+    void upload_changed_batches() {
+        auto& bs = batches_.batches();
+        for (size_t i = 0; i < bs.size(); ++i)
+            if (bs[i].indices_changed)
+                upload_indices(gpu_batches_[i], bs[i]);
+    }
+
+    // ---- the frame -------------------------------------------------------------------------------------
+
+    struct Single {
+        const MeshRenderer* r;
+        const GpuMesh* mesh;
+        Mat4 model;
+    };
+
+    void collect_singles(const RenderFrame& f) {
+        singles_.clear();
+        for (MeshRenderer* r : *f.meshes) {
+            if (r->merged() || !r->active())
+                continue;
+            const GpuMesh& m = mesh_for(shape_of(*r));
+            singles_.push_back({r, &m, r->object().world_matrix() * translation(r->offset)});
+        }
+    }
+
+    bool visible(const Frustum& fr, const Single& s) const {
+        return fr.sees(s.model.transform_point({0, 0, 0}), s.mesh->radius * max_scale(s.model));
+    }
+
+    void draw_scene(const RenderFrame& f, const Light& light) {
+        const SceneObject& eye = f.camera->object();
+        Vec3 eye_pos = eye.position();
+        Quat eye_rot = eye.rotation();
+        float aspect = static_cast<float>(width_) / static_cast<float>(height_);
+        float near_clip = std::max(1e-3f, f.camera->near_clip);
+        float far_clip = std::max(near_clip * 2, f.camera->far_clip);
+        float fov = std::clamp(f.camera->fov, 1.0f, 170.0f);
+        Mat4 view_proj = perspective(fov, aspect, near_clip, far_clip) * view_matrix(eye_pos, eye_rot);
+        collect_singles(f);
+
+        bool shadows = light.shadows && shadow_ok_;
+        Mat4 light_vp;
+        float texel = 0;
+        if (shadows) {
+            light_vp = shadow_matrix(light, eye_pos, eye_rot.rotate({0, 0, 1}), texel);
+            draw_shadow_map(light_vp);
+        }
+
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.Viewport(0, 0, width_, height_);
+        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+
+        // Depth first, then colour only where a surface is the nearest: every pixel runs the lit shader once,
+        // however many walls stand behind each other.
+        Frustum frustum(view_proj);
+        // Single renderers are in it too: doors left out of it let whole rooms behind them be shaded.
+        stats_.prepass_draw_calls = draw_depth(view_proj, frustum, true);
+        gl_.DepthMask(GL_FALSE);
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.Enable(GL_CULL_FACE);
+        gl_.Disable(GL_BLEND);
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.BindTexture(GL_TEXTURE_2D, shadow_tex_);
+        frame_uniforms_ = {view_proj, light_vp, light, texel * 1.5f};
+
+        Mat4 identity;
+        Mat3 identity3;
+        gl_.FrontFace(GL_CW);
+        const auto& bs = batches_.batches();
+        for (size_t i = 0; i < gpu_batches_.size(); ++i) {
+            const GpuBatch& g = gpu_batches_[i];
+            if (g.count == 0)
+                continue;
+            const MeshProgram& p = use_mesh_program(bs[i].pattern, shadows);
+            gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, identity.m);
+            gl_.UniformMatrix3fv(p.normal_mat, 1, GL_FALSE, identity3.m);
+            gl_.UniformMatrix4fv(p.pattern_space, 1, GL_FALSE, identity.m);
+            gl_.BindVertexArray(g.vao);
+            gl_.DrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.draw_calls;
+            ++stats_.mesh_draw_calls;
+            stats_.triangles += g.count / 3;
+        }
+
+        for (const Single& s : singles_) {
+            if (!visible(frustum, s))
+                continue;
+            const MeshRenderer& r = *s.r;
+            const MeshProgram& p = use_mesh_program(r.pattern, shadows);
+            Mat3 nm = normal_matrix(s.model);
+            Mat4 pattern_space = scale_matrix(r.object().lossy_scale()) * translation(r.offset);
+            gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, s.model.m);
+            gl_.UniformMatrix3fv(p.normal_mat, 1, GL_FALSE, nm.m);
+            gl_.UniformMatrix4fv(p.pattern_space, 1, GL_FALSE, pattern_space.m);
+            gl_.FrontFace(determinant3(s.model) < 0 ? GL_CCW : GL_CW);
+            gl_.BindVertexArray(s.mesh->vao);
+            gl_.VertexAttrib3f(2, r.color.x, r.color.y, r.color.z);
+            gl_.VertexAttrib3f(3, r.emissive.x, r.emissive.y, r.emissive.z);
+            gl_.VertexAttrib1f(4, r.pattern_scale);
+            gl_.DrawElements(GL_TRIANGLES, s.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.draw_calls;
+            ++stats_.mesh_draw_calls;
+            ++stats_.single_objects;
+            stats_.triangles += s.mesh->count / 3;
+        }
+        gl_.FrontFace(GL_CW);
+        gl_.BindVertexArray(0);
+
+        draw_sky(light, eye_rot, fov, aspect);
+        if (f.particles && !f.particles->empty())
+            draw_particles(*f.particles, view_proj, eye_pos, eye_rot);
+    }
+
+    // The sun's view-projection: an orthographic box around the part of the scene in front of the camera,
+    // moved in whole shadow-map texels so shadow edges stay put while the camera moves.
+    Mat4 shadow_matrix(const Light& light, const Vec3& eye, const Vec3& forward, float& texel) {
+        float extent = light.shadow_distance;
+        Vec3 travel = -light.to_sun;
+        Vec3 up = std::abs(travel.y) > 0.99f ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
+        Quat rot = Quat::look_rotation(travel, up);
+        Vec3 r = rot.rotate({1, 0, 0}), u = rot.rotate({0, 1, 0}), fw = rot.rotate({0, 0, 1});
+        Vec3 centre = eye + forward * (extent * 0.5f);
+        texel = 2 * extent / k_shadow_size;
+        float cx = std::floor(dot(centre, r) / texel) * texel;
+        float cy = std::floor(dot(centre, u) / texel) * texel;
+        Vec3 snapped = r * cx + u * cy + fw * dot(centre, fw);
+        float depth = extent + 60.0f;  // tall things outside the box still cast into it
+        return orthographic(extent, extent, -depth, depth) * view_matrix(snapped, rot);
+    }
+
+    void draw_shadow_map(const Mat4& light_vp) {
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        gl_.Viewport(0, 0, k_shadow_size, k_shadow_size);
+        gl_.Clear(GL_DEPTH_BUFFER_BIT);
+        // Both faces cast (a single plane must too); the slope-scaled offset keeps lit faces clear of acne.
+        gl_.Enable(GL_POLYGON_OFFSET_FILL);
+        gl_.PolygonOffset(1.5f, 3.0f);
+        stats_.shadow_draw_calls = draw_depth(light_vp, Frustum(light_vp), false);
+        gl_.Disable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    // Draws every shown mesh depth only through `vp`; returns the number of draw calls.
+    int draw_depth(const Mat4& vp, const Frustum& frustum, bool cull_back_faces) {
+        int calls = 0;
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthMask(GL_TRUE);
+        gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        if (cull_back_faces)
+            gl_.Enable(GL_CULL_FACE);
+        else
+            gl_.Disable(GL_CULL_FACE);
+        gl_.FrontFace(GL_CW);
+        gl_.UseProgram(depth_.id);
+        gl_.UniformMatrix4fv(depth_.view_proj, 1, GL_FALSE, vp.m);
+        Mat4 identity;
+        gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, identity.m);
+        for (const GpuBatch& g : gpu_batches_) {
+            if (g.count == 0)
+                continue;
+            gl_.BindVertexArray(g.vao);
+            gl_.DrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
+            ++calls;
+        }
+        for (const Single& s : singles_) {
+            if (!visible(frustum, s))
+                continue;
+            gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, s.model.m);
+            if (cull_back_faces)
+                gl_.FrontFace(determinant3(s.model) < 0 ? GL_CCW : GL_CW);
+            gl_.BindVertexArray(s.mesh->vao);
+            gl_.DrawElements(GL_TRIANGLES, s.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++calls;
+        }
+        gl_.FrontFace(GL_CW);
+        gl_.BindVertexArray(0);
+        gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        stats_.draw_calls += calls;
+        return calls;
+    }
+
+    void draw_sky(const Light& light, const Quat& eye_rot, float fov, float aspect) {
+        float t = std::tan(radians(fov) * 0.5f);
+        Vec3 f = eye_rot.rotate({0, 0, 1}), r = eye_rot.rotate({1, 0, 0}) * (t * aspect),
+             u = eye_rot.rotate({0, 1, 0}) * t;
+        // At the far plane behind everything drawn: depth test on, depth writes off.
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthMask(GL_FALSE);
+        gl_.Disable(GL_CULL_FACE);
+        gl_.Disable(GL_BLEND);
+        gl_.UseProgram(sky_prog_);
+        auto set3 = [&](const char* n, const Vec3& v) {
+            gl_.Uniform3f(gl_.GetUniformLocation(sky_prog_, n), v.x, v.y, v.z);
+        };
+        set3("u_forward", f);
+        set3("u_right", r);
+        set3("u_up", u);
+        set3("u_sky", light.sky);
+        set3("u_ground", light.ground);
+        set3("u_to_sun", light.to_sun);
+        set3("u_sun_color", light.sun_color);
+        gl_.BindVertexArray(empty_vao_);
+        gl_.DrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.draw_calls;
+        gl_.BindVertexArray(0);
+        gl_.DepthMask(GL_TRUE);
+    }
+
+    struct ParticleVertex {
+        float pos[3];
+        float uv[2];
+        float rgba[4];
+    };
+
+    void draw_particles(const std::vector<ParticleDraw>& ps, const Mat4& view_proj, const Vec3& eye,
+                        const Quat& eye_rot) {
+        // Back to front, so overlapping sprites blend in the right order.
+        order_.resize(ps.size());
+        for (size_t i = 0; i < ps.size(); ++i)
+            order_[i] = {(ps[i].pos - eye).length_sq(), i};
+        std::sort(order_.begin(), order_.end(),
+                  [](const auto& a, const auto& b) { return a.first > b.first; });
+        Vec3 right = eye_rot.rotate({1, 0, 0}), up = eye_rot.rotate({0, 1, 0});
+        particle_verts_.clear();
+        for (auto& [d, i] : order_) {
+            const ParticleDraw& p = ps[i];
+            Vec3 rx = right * (p.size * 0.5f), uy = up * (p.size * 0.5f);
+            const Vec3 corners[4] = {p.pos - rx - uy, p.pos + rx - uy, p.pos + rx + uy, p.pos - rx + uy};
+            const float uvs[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                particle_verts_.push_back({{corners[k].x, corners[k].y, corners[k].z},
+                                           {uvs[k][0], uvs[k][1]},
+                                           {p.r, p.g, p.b, p.a}});
+        }
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthMask(GL_FALSE);
+        gl_.Disable(GL_CULL_FACE);
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.UseProgram(particle_prog_);
+        gl_.UniformMatrix4fv(gl_.GetUniformLocation(particle_prog_, "u_view_proj"), 1, GL_FALSE, view_proj.m);
+        gl_.BindVertexArray(particle_vao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, particle_vbo_);
+        gl_.BufferData(GL_ARRAY_BUFFER,
+                       static_cast<GLsizeiptr>(particle_verts_.size() * sizeof(ParticleVertex)),
+                       particle_verts_.data(), GL_STREAM_DRAW);
+        gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particle_verts_.size()));
+        ++stats_.draw_calls;
+        gl_.BindVertexArray(0);
+        gl_.DepthMask(GL_TRUE);
+        gl_.Disable(GL_BLEND);
+    }
+
+    struct UiVertex {
+        float pos[2];
+        float uv[2];
+        float rgba[4];
+        float local[2];
+        float half[2];
+        float style[2];
+    };
+
+    void draw_ui(const UiDrawList& ui) {
+        if (ui.quads.empty())
+            return;
+        bool have_atlas = ui.atlas && ui.atlas->width > 0 && ui.atlas->height > 0;
+        if (have_atlas && (ui.atlas != atlas_src_ || ui.atlas->version != atlas_version_))
+            upload_atlas(*ui.atlas);
+        ui_verts_.clear();
+        for (const UiQuad& q : ui.quads) {
+            float cx = (q.x0 + q.x1) * 0.5f, cy = (q.y0 + q.y1) * 0.5f;
+            float hx = std::abs(q.x1 - q.x0) * 0.5f, hy = std::abs(q.y1 - q.y0) * 0.5f;
+            float textured = q.textured && have_atlas ? 1.0f : 0.0f;
+            const float xs[4] = {q.x0, q.x1, q.x1, q.x0}, ys[4] = {q.y0, q.y0, q.y1, q.y1};
+            const float us[4] = {q.u0, q.u1, q.u1, q.u0}, vs[4] = {q.v0, q.v0, q.v1, q.v1};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                ui_verts_.push_back({{xs[k], ys[k]},
+                                     {us[k], vs[k]},
+                                     {q.color.r, q.color.g, q.color.b, q.color.a},
+                                     {xs[k] - cx, ys[k] - cy},
+                                     {hx, hy},
+                                     {std::max(0.0f, q.corner_radius), textured}});
+        }
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        gl_.Disable(GL_DEPTH_TEST);
+        gl_.Disable(GL_CULL_FACE);
+        gl_.Enable(GL_BLEND);
+        gl_.BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        gl_.UseProgram(ui_prog_);
+        // Quads come in window coordinates, which are drawable pixels but on high-density desktop screens.
+        PixelSize ws = window_.window_size();
+        if (ws.width <= 0 || ws.height <= 0)
+            ws = {width_, height_};
+        gl_.Uniform2f(gl_.GetUniformLocation(ui_prog_, "u_screen"), static_cast<float>(ws.width),
+                      static_cast<float>(ws.height));
+        gl_.Uniform1i(gl_.GetUniformLocation(ui_prog_, "u_atlas"), 0);
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.BindTexture(GL_TEXTURE_2D, have_atlas ? atlas_tex_ : white_tex_);
+        gl_.BindVertexArray(ui_vao_);
+        gl_.BindBuffer(GL_ARRAY_BUFFER, ui_vbo_);
+        gl_.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui_verts_.size() * sizeof(UiVertex)),
+                       ui_verts_.data(), GL_STREAM_DRAW);
+        gl_.DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(ui_verts_.size()));
+        ++stats_.draw_calls;
+        gl_.BindVertexArray(0);
+        gl_.Disable(GL_BLEND);
+    }
+
+    void upload_atlas(const UiAtlas& atlas) {
+        size_t need = static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height);
+        if (atlas.alpha.size() < need)
+            throw EngineError("UI atlas of " + std::to_string(atlas.width) + "x" +
+                              std::to_string(atlas.height) + " holds only " +
+                              std::to_string(atlas.alpha.size()) + " texels");
+        gl_.ActiveTexture(GL_TEXTURE0);
+        gl_.BindTexture(GL_TEXTURE_2D, atlas_tex_);
+        gl_.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.width, atlas.height, 0, GL_RED, GL_UNSIGNED_BYTE,
+                       atlas.alpha.data());
+        set_sampling(GL_LINEAR);
+        atlas_src_ = &atlas;
+        atlas_version_ = atlas.version;
+    }
+
+    Window& window_;
+    std::shared_ptr<void> keep_;
+    bool offscreen_;
+    gl::Api gl_;
+    std::array<std::array<MeshProgram, 2>, 6> mesh_programs_{};  // by pattern, then without/with shadows
+    FrameUniforms frame_uniforms_;
+    DepthProgram depth_;
+    GLuint sky_prog_ = 0, particle_prog_ = 0, ui_prog_ = 0;
+    GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
+    bool shadow_ok_ = false;
+    GLuint empty_vao_ = 0, particle_vao_ = 0, particle_vbo_ = 0, ui_vao_ = 0, ui_vbo_ = 0;
+    GLuint white_tex_ = 0, atlas_tex_ = 0;
+    const UiAtlas* atlas_src_ = nullptr;
+    uint64_t atlas_version_ = 0;
+    std::deque<GpuMesh> meshes_;  // stable addresses: a frame's singles point into it
+    StaticBatches batches_;
+    std::vector<GpuBatch> gpu_batches_;
+    std::vector<Single> singles_;
+    std::vector<std::pair<float, size_t>> order_;
+    std::vector<ParticleVertex> particle_verts_;
+    std::vector<UiVertex> ui_verts_;
+    RenderStats stats_;
+    uint64_t frames_ = 0;
+    int width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> make_gl_backend(Window& window) {
+    return std::make_unique<GlBackend>(window);
+}
+
+}  // namespace pk

@@ -1,0 +1,31 @@
+#pragma once
+// Putting the window and the renderer into a run: the component types they draw (MeshRenderer, Camera,
+// Lighting) and the choice between a real window with OpenGL and the null renderer of headless runs.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace pk {
+
+class ComponentRegistry;
+class Engine;
+
+struct RenderConfig {
+    bool headless = true;  // no window, nothing drawn (the null renderer)
+    bool vsync = true;     // wait for the display between frames
+    int width = 1280;      // window size in screen pixels (landscape)
+    int height = 720;
+    std::optional<std::filesystem::path> screenshot;  // PNG written from the first frame at screenshot_at
+    double screenshot_at = 0;                         // game seconds
+    bool force_gles = false;  // skip the desktop 3.3 core context and ask for OpenGL ES 3.0 straight away
+    std::string title = "Prankster";
+};
+
+// Registers MeshRenderer, Camera and Lighting.
+void register_render_components(ComponentRegistry& registry);
+// Adds the window module and the OpenGL renderer, or the null renderer when headless; throws EngineError when
+// the window cannot be opened or when a screenshot is asked of a headless run.
+void install_renderer(Engine& engine, const RenderConfig& config);
+
+}  // namespace pk

@@ -1,0 +1,51 @@
+#pragma once
+// The seam between the renderer module and what draws: the OpenGL backend of a windowed run, or the null
+// backend of a headless one. Internal to src/platform/render.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/renderer.hpp"
+
+namespace pk {
+
+// Everything one frame draws.
+struct RenderFrame {
+    Scene* scene = nullptr;
+    Camera* camera = nullptr;                            // null: only the background and the UI
+    Lighting* lighting = nullptr;                        // null: the default lighting
+    const std::vector<MeshRenderer*>* meshes = nullptr;  // every created renderer, in no particular order
+    const std::vector<ParticleDraw>* particles = nullptr;
+    const UiDrawList* ui = nullptr;
+};
+
+class RenderBackend {
+public:
+    virtual ~RenderBackend() = default;
+    // True for the backend that draws nothing.
+    virtual bool is_null() const = 0;
+    // A scene was loaded: `meshes` are its created renderers, ready to be merged.
+    virtual void scene_loaded(const std::vector<MeshRenderer*>& meshes) = 0;
+    // The scene is going away: drop everything tied to its renderers.
+    virtual void scene_unloading() = 0;
+    // A renderer is being destroyed.
+    virtual void mesh_removed(MeshRenderer& r) = 0;
+    // Draws a frame into the back buffer.
+    virtual void draw(const RenderFrame& frame) = 0;
+    // Reads the frame just drawn as RGBA rows, top row first; false when there is nothing to read.
+    virtual bool read_pixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
+    // Shows the frame just drawn.
+    virtual void present() = 0;
+    virtual const RenderStats& stats() const = 0;
+    virtual std::string describe() const = 0;
+};
+
+// The backend of headless runs.
+std::unique_ptr<RenderBackend> make_null_backend();
+// The OpenGL backend drawing into `window` (its context must be current); throws EngineError when a shader
+// does not build or the context lacks a function.
+std::unique_ptr<RenderBackend> make_gl_backend(Window& window);
+
+}  // namespace pk

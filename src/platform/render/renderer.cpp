@@ -1,0 +1,130 @@
+#include "platform/render/renderer.hpp"
+
+#include <algorithm>
+
+#include "platform/app/app_services.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/image.hpp"
+#include "platform/render/render_backend.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/time/game_clock.hpp"
+
+namespace pk {
+
+namespace {
+
+class NullBackend final : public RenderBackend {
+public:
+    bool is_null() const override { return true; }
+    void scene_loaded(const std::vector<MeshRenderer*>&) override {}
+    void scene_unloading() override {}
+    void mesh_removed(MeshRenderer&) override {}
+    void draw(const RenderFrame&) override { ++stats_.frames; }
+    bool read_pixels(int&, int&, std::vector<uint8_t>&) override { return false; }
+    void present() override {}
+    const RenderStats& stats() const override { return stats_; }
+    std::string describe() const override { return ""; }
+
+private:
+    RenderStats stats_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> make_null_backend() {
+    return std::make_unique<NullBackend>();
+}
+
+Renderer::Renderer(std::unique_ptr<RenderBackend> backend)
+    : backend_(backend ? std::move(backend) : make_null_backend()) {}
+
+Renderer::~Renderer() = default;
+
+const RenderStats& Renderer::stats() const {
+    return backend_->stats();
+}
+
+bool Renderer::headless() const {
+    return backend_->is_null();
+}
+
+std::string Renderer::describe() const {
+    return backend_->describe();
+}
+
+void Renderer::request_screenshot(std::filesystem::path file, double at) {
+    screenshot_ = std::move(file);
+    screenshot_at_ = at;
+    screenshot_done_ = false;
+}
+
+Camera* Renderer::current_camera(Scene& scene) {
+    if (views_dirty_) {
+        cameras_ = scene.all_of<Camera>();
+        lightings_ = scene.all_of<Lighting>();
+        views_dirty_ = false;
+    }
+    Camera* best = nullptr;
+    for (Camera* c : cameras_)
+        if (c->active() && (!best || c->priority > best->priority))
+            best = c;
+    return best;
+}
+
+Lighting* Renderer::current_lighting(Scene& scene) {
+    current_camera(scene);  // refreshes the lists
+    for (Lighting* l : lightings_)
+        if (l->active())
+            return l;
+    return nullptr;
+}
+
+void Renderer::add_mesh(MeshRenderer& r) {
+    if (std::find(meshes_.begin(), meshes_.end(), &r) == meshes_.end())
+        meshes_.push_back(&r);
+}
+
+void Renderer::remove_mesh(MeshRenderer& r) {
+    backend_->mesh_removed(r);
+    std::erase(meshes_, &r);
+}
+
+void Renderer::views_changed() {
+    views_dirty_ = true;
+}
+
+void Renderer::scene_loaded(Scene&) {
+    views_dirty_ = true;
+    backend_->scene_loaded(meshes_);
+}
+
+void Renderer::scene_unloading(Scene&) {
+    backend_->scene_unloading();
+    cameras_.clear();
+    lightings_.clear();
+    views_dirty_ = true;
+}
+
+void Renderer::render(Scene& scene) {
+    RenderFrame f;
+    f.scene = &scene;
+    f.camera = current_camera(scene);
+    f.lighting = current_lighting(scene);
+    f.meshes = &meshes_;
+    f.particles = &particles_;
+    f.ui = ui_;
+    backend_->draw(f);
+    particles_.clear();
+    if (screenshot_ && !screenshot_done_ && scene.time().time() >= screenshot_at_) {
+        int w = 0, h = 0;
+        std::vector<uint8_t> rgba;
+        if (backend_->read_pixels(w, h, rgba)) {
+            screenshot_done_ = true;
+            write_png(*screenshot_, w, h, rgba);
+            scene.app().quit();
+        }
+    }
+    backend_->present();
+}
+
+}  // namespace pk

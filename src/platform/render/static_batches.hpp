@@ -1,0 +1,65 @@
+#pragma once
+// Static renderers merged into shared vertex buffers, one per surface pattern, so a whole house draws in a
+// handful of calls. Vertices are in world space and carry their own colours; every renderer keeps its index
+// range, so hiding one only rebuilds its batch's index list, and one whose object moves leaves the batch for
+// good (it is then drawn on its own). CPU side only: the GL backend uploads what changed.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/render/components.hpp"
+
+namespace pk {
+
+struct MergedVertex {
+    float pos[3];
+    float normal[3];
+    float color[3];
+    float emissive[3];
+    float pattern_scale;
+};
+
+class StaticBatches {
+public:
+    struct Entry {
+        MeshRenderer* renderer;
+        uint32_t first_index;  // into Batch::all_indices
+        uint32_t index_count;
+        uint64_t transform_version;  // of its object when merged
+        bool shown;
+    };
+    struct Batch {
+        SurfacePattern pattern;
+        std::vector<MergedVertex> vertices;
+        std::vector<uint32_t> all_indices;    // every entry's triangles
+        std::vector<uint32_t> shown_indices;  // those of the entries shown now
+        std::vector<Entry> entries;
+        bool indices_changed = true;   // shown_indices differ from what was last uploaded
+        bool vertices_changed = true;  // vertices differ from what was last uploaded
+    };
+
+    StaticBatches() = default;
+    StaticBatches(const StaticBatches&) = delete;
+    StaticBatches& operator=(const StaticBatches&) = delete;
+    // Leaves the renderers alone: clear() them first while they still live.
+    ~StaticBatches() = default;
+
+    // Merges every static renderer of `renderers` that is active now (earlier batches are dropped first).
+    void build(const std::vector<MeshRenderer*>& renderers);
+    // Drops every batch; their renderers go back to being drawn one by one.
+    void clear();
+    // Follows shown flags and drops renderers whose object moved; call once a frame before drawing.
+    void update();
+    // Takes a renderer that is being destroyed out of its batch.
+    void forget(const MeshRenderer& r);
+    const std::vector<Batch>& batches() const { return batches_; }
+    std::vector<Batch>& batches() { return batches_; }
+    // Renderers in the batches now, shown or not.
+    size_t object_count() const;
+
+private:
+    static void rebuild_shown(Batch& b);
+    std::vector<Batch> batches_;
+};
+
+}  // namespace pk

@@ -1,0 +1,162 @@
+#include "platform/render/static_batches.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/core/engine.hpp"
+#include "platform/render/render.hpp"
+#include "platform/store/progress_store.hpp"
+#include "tests/support/game_run.hpp"
+
+namespace pk::test {
+namespace {
+
+// A run with the render components registered but no renderer: the batches are tested on their own.
+class StaticBatchesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine_ = std::make_unique<Engine>(test_data_dir(), make_memory_store());
+        engine_->log().set_stderr(false);
+        register_render_components(engine_->registry());
+        engine_->begin_run(1);
+    }
+    void TearDown() override { engine_->shutdown(); }
+
+    void load(const std::string& json) {
+        engine_->scenes().add_scene_text("batches", json);
+        engine_->load_scene("batches");
+    }
+    Scene& scene() { return *engine_->scene(); }
+    MeshRenderer& mesh(const char* path) { return *scene().find_path(path)->get<MeshRenderer>(); }
+    std::vector<MeshRenderer*> all() { return scene().all_of<MeshRenderer>(); }
+    const StaticBatches::Batch* batch(SurfacePattern p) {
+        for (auto& b : batches_.batches())
+            if (b.pattern == p)
+                return &b;
+        return nullptr;
+    }
+
+    std::unique_ptr<Engine> engine_;
+    StaticBatches batches_;
+};
+
+const char* k_room = R"({"objects": [
+    {"name": "floor", "components": [{"type": "MeshRenderer", "size": [4, 0.1, 4], "pattern": "tiles"}]},
+    {"name": "wall_a", "transform": {"position": [0, 1, 2]},
+     "components": [{"type": "MeshRenderer", "size": [4, 2, 0.1], "pattern": "wallpaper"}]},
+    {"name": "wall_b", "transform": {"position": [2, 1, 0], "rotation": [0, 90, 0]},
+     "components": [{"type": "MeshRenderer", "size": [4, 2, 0.1], "pattern": "wallpaper", "color": [1, 0, 0]}]},
+    {"name": "crate", "transform": {"position": [1, 0.5, 1]}, "components": [{"type": "MeshRenderer"}]},
+    {"name": "door", "components": [{"type": "MeshRenderer", "static": false}]},
+    {"name": "hidden_box", "shown": false, "components": [{"type": "MeshRenderer"}]}]})";
+
+TEST_F(StaticBatchesTest, groups_static_renderers_shown_at_load_by_pattern) {
+    load(k_room);
+    batches_.build(all());
+    EXPECT_EQ(batches_.batches().size(), 3u);
+    EXPECT_EQ(batches_.object_count(), 4u);
+    ASSERT_NE(batch(SurfacePattern::wallpaper), nullptr);
+    EXPECT_EQ(batch(SurfacePattern::wallpaper)->entries.size(), 2u);
+    EXPECT_EQ(batch(SurfacePattern::wallpaper)->shown_indices.size(), 72u);
+    EXPECT_TRUE(mesh("/wall_b").merged());
+    EXPECT_FALSE(mesh("/door").merged()) << "not static";
+    EXPECT_FALSE(mesh("/hidden_box").merged()) << "not shown at load";
+
+    // Vertices are in world space with the renderer's own colour: wall_b stands at x = 2, turned.
+    const auto& wb = batch(SurfacePattern::wallpaper)->vertices;
+    int red_at_x2 = 0;
+    for (auto& v : wb)
+        if (v.color[0] == 1 && v.color[1] == 0 && std::abs(v.pos[0] - 2) < 0.051f)
+            ++red_at_x2;
+    EXPECT_EQ(red_at_x2, 24);
+}
+
+TEST_F(StaticBatchesTest, hiding_drops_only_that_renderers_triangles_until_shown_again) {
+    load(k_room);
+    batches_.build(all());
+    auto* none = batch(SurfacePattern::none);
+    ASSERT_NE(none, nullptr);
+    ASSERT_EQ(none->shown_indices.size(), 36u);
+    auto* walls = batch(SurfacePattern::wallpaper);
+    std::vector<uint32_t> both = walls->shown_indices;
+    for (auto& b : batches_.batches())
+        b.indices_changed = false;
+
+    scene().find("wall_a")->set_shown(false);
+    batches_.update();
+    EXPECT_TRUE(walls->indices_changed);
+    EXPECT_FALSE(none->indices_changed) << "other batches are left alone";
+    ASSERT_EQ(walls->shown_indices.size(), 36u);
+    // What is left is exactly wall_b's triangles.
+    const auto& entry_b = walls->entries[1];
+    EXPECT_TRUE(std::equal(walls->shown_indices.begin(), walls->shown_indices.end(),
+                           walls->all_indices.begin() + entry_b.first_index));
+
+    scene().find_path("/wall_a")->set_shown(true);
+    batches_.update();
+    EXPECT_EQ(walls->shown_indices, both);
+
+    // A disabled renderer counts as hidden too.
+    mesh("/crate").set_enabled(false);
+    batches_.update();
+    EXPECT_TRUE(none->shown_indices.empty());
+    EXPECT_EQ(batches_.object_count(), 4u);
+}
+
+TEST_F(StaticBatchesTest, renderer_whose_object_moves_leaves_for_good) {
+    load(k_room);
+    batches_.build(all());
+    SceneObject* crate = scene().find("crate");
+    crate->set_local_position({3, 0.5f, 1});
+    batches_.update();
+    EXPECT_FALSE(crate->get<MeshRenderer>()->merged());
+    EXPECT_EQ(batches_.object_count(), 3u);
+    EXPECT_TRUE(batch(SurfacePattern::none)->shown_indices.empty());
+    crate->set_local_position({1, 0.5f, 1});
+    batches_.update();
+    EXPECT_FALSE(crate->get<MeshRenderer>()->merged()) << "the merged copy is not taken back";
+}
+
+TEST_F(StaticBatchesTest, moving_a_parent_counts_as_moving) {
+    load(R"({"objects": [{"name": "table", "children": [
+        {"name": "leg", "components": [{"type": "MeshRenderer"}]}]}]})");
+    batches_.build(all());
+    ASSERT_TRUE(mesh("/table/leg").merged());
+    scene().find("table")->set_local_euler({0, 45, 0});
+    batches_.update();
+    EXPECT_FALSE(mesh("/table/leg").merged());
+}
+
+TEST_F(StaticBatchesTest, forget_and_clear_hand_renderers_back) {
+    load(k_room);
+    batches_.build(all());
+    batches_.forget(mesh("/crate"));
+    EXPECT_FALSE(mesh("/crate").merged());
+    EXPECT_EQ(batches_.object_count(), 3u);
+    batches_.clear();
+    EXPECT_FALSE(mesh("/floor").merged());
+    EXPECT_TRUE(batches_.batches().empty());
+}
+
+TEST_F(StaticBatchesTest, mirrored_object_keeps_its_faces_outward) {
+    load(R"({"objects": [{"name": "m", "transform": {"position": [5, 0, 0], "scale": [-1, 1, 1]},
+                          "components": [{"type": "MeshRenderer"}]}]})");
+    batches_.build(all());
+    const auto& b = batches_.batches().at(0);
+    Vec3 centre{5, 0, 0};
+    for (size_t i = 0; i < b.all_indices.size(); i += 3) {
+        auto p = [&](size_t k) {
+            const auto& v = b.vertices[b.all_indices[i + k]];
+            return Vec3{v.pos[0], v.pos[1], v.pos[2]};
+        };
+        Vec3 face = cross(p(1) - p(0), p(2) - p(0));
+        Vec3 mid = (p(0) + p(1) + p(2)) / 3.0f - centre;
+        EXPECT_GT(dot(face, mid), 0) << "triangle " << i / 3;
+        const auto& v = b.vertices[b.all_indices[i]];
+        EXPECT_GT(dot(Vec3{v.normal[0], v.normal[1], v.normal[2]}, mid), 0) << "normal of triangle " << i / 3;
+    }
+}
+
+}  // namespace
+}  // namespace pk::test
