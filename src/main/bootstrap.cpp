@@ -15,6 +15,11 @@
 #include "platform/physics/physics.hpp"
 #include "platform/player/first_person.hpp"
 #include "platform/scene/log_line.hpp"
+#include "platform/render/render.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/window.hpp"
+#include "platform/anim/anim_system.hpp"
+#include "main/frame_glue.hpp"
 #include "platform/ui/ui.hpp"
 #include "teacher/l1_char_sit.hpp"
 
@@ -27,6 +32,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_anim_components(registry);
     register_audio_components(registry);
     register_ui_components(registry);
+    register_render_components(registry);
     FirstPersonController::register_type(registry);
     register_ads_components(registry);
     register_flow_components(registry);
@@ -36,23 +42,49 @@ void register_all_components(ComponentRegistry& registry) {
 
 void install_services(Engine& engine, const BootConfig& config) {
     if (!config.settings) throw EngineError("install_services: no settings given");
+    // The window comes first: its input hook pumps the platform's events that the input module reads.
+    RenderConfig render;
+    render.headless = config.headless;
+    render.vsync = config.vsync;
+    render.width = config.width;
+    render.height = config.height;
+    render.screenshot = config.screenshot;
+    render.screenshot_at = config.screenshot_at;
+    install_renderer(engine, render);
     InputConfig input;
     input.screen_width = config.headless ? 1920 : config.width;
     input.screen_height = config.headless ? 1080 : config.height;
     input.record = config.record;
     input.replay = config.replay;
-    install_input(engine, input);
-    UiConfig ui;
-    ui.screen_width = input.screen_width;
-    ui.screen_height = input.screen_height;
-    ui.draw = !config.headless;
-    install_ui(engine, ui);
+    InputModule& in = install_input(engine, input);
+    UiConfig ui_config;
+    ui_config.screen_width = input.screen_width;
+    ui_config.screen_height = input.screen_height;
+    ui_config.draw = !config.headless;
+    UiSystem& ui = install_ui(engine, ui_config);
     install_audio(engine, config.headless);
     install_physics(engine);
     install_nav(engine);
     if (config.nav_cache) NavWorld::set_cache_dir(*config.nav_cache);
     install_anim(engine);
     install_ads(engine, ads_config_from(*config.settings, config.headless, config.seed));
+
+    Window* window = nullptr;
+    Renderer* renderer = nullptr;
+    AnimSystem* anim = nullptr;
+    for (auto* m : engine.context().modules) {
+        if (auto* w = dynamic_cast<Window*>(m)) window = w;
+        if (auto* r = dynamic_cast<Renderer*>(m)) renderer = r;
+        if (auto* a = dynamic_cast<AnimSystem*>(m)) anim = a;
+    }
+    if (window) {
+        window->add_event_listener([&in](const void* e) { in.handle_sdl_event(e); });
+        PixelSize size = window->window_size();
+        in.set_screen_size(size.width, size.height);
+        ui.set_screen_size(size.width, size.height);
+    }
+    if (renderer) renderer->set_ui(&ui.draw_list());
+    engine.add_module(std::make_unique<FrameGlue>(window, &ui, renderer, anim));
 }
 
 }  // namespace pk

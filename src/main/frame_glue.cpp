@@ -1,0 +1,36 @@
+#include "main/frame_glue.hpp"
+
+#include "platform/anim/anim_system.hpp"
+#include "platform/anim/particle_effect.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/render/window.hpp"
+#include "platform/ui/ui_system.hpp"
+
+namespace pk {
+
+void FrameGlue::input(Scene&) {
+    if (!window_ || !ui_) return;
+    for (const WindowEvent& e : window_->events())
+        if (e.kind == WindowEvent::Kind::resized) {
+            PixelSize size = window_->window_size();
+            ui_->set_screen_size(size.width, size.height);
+        }
+}
+
+void FrameGlue::late_update(Scene&, double) {
+    if (!renderer_ || !anim_ || renderer_->headless()) return;
+    auto& out = renderer_->particles();
+    for (ParticleEffect* fx : anim_->particle_effects())
+        for (const Particle& p : fx->particles()) {
+            ParticleDraw d;
+            d.pos = p.position;
+            d.size = p.size;
+            d.r = p.r;
+            d.g = p.g;
+            d.b = p.b;
+            d.a = p.a;
+            out.push_back(d);
+        }
+}
+
+}  // namespace pk
