@@ -8,6 +8,7 @@
 namespace pk {
 
 void LogLine::start() {
+    if (!on_start) return;
     if (period > 0)
         invoke_repeating("fire", delay, period);
     else
@@ -38,6 +39,7 @@ void LogLine::register_type(ComponentRegistry& r) {
         .field("store_value", &LogLine::store_value)
         .field("add", &LogLine::add)
         .field("load_scene", &LogLine::load_scene)
+        .field("on_start", &LogLine::on_start)
         .op("fire", &LogLine::fire);
 }
 

@@ -19,6 +19,7 @@ public:
     int store_value = 1;
     bool add = false;        // add store_value instead of writing it
     std::string load_scene;  // loaded after the first line when not empty
+    bool on_start = true;    // false: only fires when called (a button's on_press)
 
     void start() override;
     // Logs the line and applies the store write and the scene load.
