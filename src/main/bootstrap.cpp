@@ -21,7 +21,7 @@
 #include "platform/anim/anim_system.hpp"
 #include "main/frame_glue.hpp"
 #include "platform/ui/ui.hpp"
-#include "teacher/l1_char_sit.hpp"
+#include "teacher/teacher.hpp"
 
 namespace pk {
 
@@ -37,7 +37,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_ads_components(registry);
     register_flow_components(registry);
     register_interaction_components(registry);
-    l1_charSit::register_type(registry);
+    register_teacher_components(registry);
 }
 
 void install_services(Engine& engine, const BootConfig& config) {
