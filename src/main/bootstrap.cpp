@@ -1,6 +1,8 @@
 #include "main/bootstrap.hpp"
 
 #include "ads/ads.hpp"
+#include "flow/menus.hpp"
+#include "rewards/rewards.hpp"
 #include "flow/flow.hpp"
 #include "interaction/interaction.hpp"
 #include "platform/ads/ads_platform.hpp"
@@ -35,6 +37,8 @@ void register_all_components(ComponentRegistry& registry) {
     register_render_components(registry);
     FirstPersonController::register_type(registry);
     register_ads_components(registry);
+    register_menu_components(registry);
+    register_rewards_components(registry);
     register_flow_components(registry);
     register_interaction_components(registry);
     register_teacher_components(registry);
