@@ -195,9 +195,13 @@ TEST(LevelSelection, video_reward_of_every_button_number) {
 
             for (auto [key, value] : k_first_run)
                 EXPECT_EQ(run.store().get(key), key == c.counter ? before - 1 : before) << key;
-            if (!c.text.empty()) EXPECT_EQ(run.text(c.text), std::to_string(before - 1));
+            if (!c.text.empty()) {
+                EXPECT_EQ(run.text(c.text), std::to_string(before - 1));
+            }
             EXPECT_EQ(run.store().get(keys::TotalStars), c.btn_num == 2 ? 3 : 2);
-            if (c.btn_num == 2) EXPECT_EQ(run.text(k_wallet_stars), "3");
+            if (c.btn_num == 2) {
+                EXPECT_EQ(run.text(k_wallet_stars), "3");
+            }
             for (int m = 1; m <= 3; ++m) {
                 const bool opens = !c.counter.empty() && before == 1 && m == c.mode;
                 EXPECT_EQ(run.store().get(k_unlock[m]), opens ? 1 : 0) << "mode " << m;
@@ -274,7 +278,9 @@ TEST(LevelSelection, shipped_thresholds_rise_within_and_across_modes) {
     ASSERT_EQ(all.size(), 7u);
     for (size_t i = 0; i < all.size(); ++i) {
         EXPECT_GT(all[i], 0);
-        if (i) EXPECT_GT(all[i], all[i - 1]) << "threshold " << i;
+        if (i) {
+            EXPECT_GT(all[i], all[i - 1]) << "threshold " << i;
+        }
     }
     // Two stars a level: no threshold asks for more than the levels before it can pay, picked up and paid
     // again at completion (4 a level).

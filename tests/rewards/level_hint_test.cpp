@@ -75,7 +75,9 @@ TEST(LevelHint, shipped_price_lists_have_five_rising_entries) {
         ASSERT_GE(p.size(), 5u) << "level " << level;
         for (size_t k = 0; k < p.size(); ++k) {
             EXPECT_GT(p[k], 0) << "level " << level << " entry " << k;
-            if (k) EXPECT_GE(p[k], p[k - 1]) << "level " << level << " entry " << k;
+            if (k) {
+                EXPECT_GE(p[k], p[k - 1]) << "level " << level << " entry " << k;
+            }
         }
     }
 }
@@ -102,7 +104,9 @@ TEST(LevelHint, price_and_purchase_by_mode_level_and_counter) {
                 EXPECT_EQ(run.shown_hints(), std::vector<std::string>{k_hint_fields[mode - 1][level - 1]});
                 for (int m = 1; m <= 3; ++m)
                     for (int l = 1; l <= levels_of[m - 1]; ++l)
-                        if (m != mode || l != level) EXPECT_EQ(run.counter(m, l), 0) << m << "/" << l;
+                        if (m != mode || l != level) {
+                            EXPECT_EQ(run.counter(m, l), 0) << m << "/" << l;
+                        }
                 // The price text stays as it was read at start; so does the second balance.
                 EXPECT_EQ(run.text(k_price), std::to_string(price));
                 EXPECT_EQ(run.text(k_main_balance), "100");
