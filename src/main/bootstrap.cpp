@@ -5,6 +5,7 @@
 #include "rewards/rewards.hpp"
 #include "flow/flow.hpp"
 #include "interaction/interaction.hpp"
+#include "platform/ads/ad_card_view.hpp"
 #include "platform/ads/ads_platform.hpp"
 #include "platform/anim/anim.hpp"
 #include "platform/audio/audio.hpp"
@@ -37,6 +38,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_render_components(registry);
     FirstPersonController::register_type(registry);
     register_ads_components(registry);
+    AdCardView::register_type(registry);
     register_menu_components(registry);
     register_rewards_components(registry);
     register_flow_components(registry);

@@ -131,6 +131,23 @@ def button(name, label, on_press, pos=(0, 0), size=(420, 130), anchor="center", 
     return node(name, [c], kids, shown)
 
 
+def ad_canvas():
+    """The simulated networks' video card and banner; it rides along with the facade across scene loads."""
+    card = image("video_card", [0.03, 0.03, 0.06, 0.97], size=(0, 0), anchor="stretch", blocks=True, shown=False,
+                 children=[
+                     text("title", "Rewarded video", pos=(0, -160), size=(1200, 110), font=72, color=GOLD,
+                          bold=True),
+                     text("countdown", "Reward in 5 s", pos=(0, 0), size=(900, 90), font=54),
+                     text("test_badge", "TEST AD", pos=(0, 110), size=(400, 70), font=36, color=INK,
+                          background=[1.0, 0.78, 0.16, 1], shown=False),
+                     button("close", "X", binding("/ads", "close", component="AdCardView"), pos=(-50, 50),
+                            size=(120, 120), anchor="top_right", colors=GREY, font=56, radius=60),
+                 ])
+    banner = image("banner", [0.95, 0.95, 0.98, 1], size=(960, 120), anchor="bottom", radius=12, shown=False,
+                   children=[text("label", "Banner ad", size=(900, 100), font=40, color=INK, bold=True)])
+    return node("ad_canvas", [{"type": "Canvas", "order": 100}], [card, banner])
+
+
 def backdrop():
     """Dims what lies beneath a window and keeps presses from reaching it."""
     return image("backdrop", BACKDROP, size=(0, 0), anchor="stretch", blocks=True)
@@ -459,7 +476,11 @@ def main_menu_scene(settings):
               "t_total_stars": "/top_canvas/top_bar/stars/value"}
     objects = [
         # The ad facade first: it survives loads, and a later visit's copy removes itself.
-        node("ads", [{"type": "AdsCaller"}]),
+        node("ads", [{"type": "AdsCaller"},
+                     {"type": "AdCardView", "card": "/ads/ad_canvas/video_card",
+                      "countdown": "/ads/ad_canvas/video_card/countdown",
+                      "test_badge": "/ads/ad_canvas/video_card/test_badge", "banner": "/ads/ad_canvas/banner"}],
+             [ad_canvas()]),
         node("bg_music", [{"type": "AudioSource", "clip": "menu_music", "loop": True, "play_on_start": True,
                            "volume": 0.6}]),
         node("click", [{"type": "AudioSource", "clip": "click"}]),
