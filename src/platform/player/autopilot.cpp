@@ -225,9 +225,30 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
     float dist = horizontal(at, goal);
     if (dist <= step.tolerance && std::abs(at.y - goal.y) < 1.6f) return true;
 
-    // Progress: the best distance so far; a long stall means something blocks the way.
-    if (dist < best_distance_ - 0.05f) {
-        best_distance_ = dist;
+    auto* nav = scene.system<NavWorld>();
+    if (nav && (path_time_ < 0 || now - path_time_ > k_replan || path_.empty())) {
+        path_ = nav->find_path(at, goal);
+        path_time_ = now;
+    }
+    // Next corner further than a little way off; without a path, head straight for the goal.
+    Vec3 next = goal;
+    size_t next_index = path_.size();
+    for (size_t i = 0; i < path_.size(); ++i)
+        if (horizontal(at, path_[i]) > 0.25f) {
+            next = path_[i];
+            next_index = i;
+            break;
+        }
+    // Progress is the way still to walk along the path (a staircase that turns back on itself takes the
+    // player further from the goal in a straight line while he climbs towards it).
+    float remaining = dist;
+    if (next_index < path_.size()) {
+        remaining = distance(at, next);
+        for (size_t i = next_index + 1; i < path_.size(); ++i) remaining += distance(path_[i - 1], path_[i]);
+    }
+    // A long stall means something blocks the way.
+    if (remaining < best_distance_ - 0.05f) {
+        best_distance_ = remaining;
         best_time_ = now;
         door_presses_ = 0;
     } else if (now - best_time_ > k_stuck) {
@@ -240,23 +261,6 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
         best_time_ = now;
         s.action_pressed = true;
         path_time_ = -1;
-    }
-
-    auto* nav = scene.system<NavWorld>();
-    if (nav && (path_time_ < 0 || now - path_time_ > k_replan || path_.empty())) {
-        path_ = nav->find_path(at, goal);
-        path_time_ = now;
-    }
-    // Next corner further than a little way off; without a mesh, head straight for the goal.
-    Vec3 next = goal;
-    for (const Vec3& c : path_)
-        if (horizontal(at, c) > 0.25f) {
-            next = c;
-            break;
-        }
-    if (path_.empty() && nav && dist > step.tolerance) {
-        // No path: keep trying straight on; the stall check above ends it if that goes nowhere.
-        next = goal;
     }
     auto* fp = player.get<FirstPersonController>();
     float yaw = fp ? fp->yaw() : player.rotation().euler_degrees().y;
