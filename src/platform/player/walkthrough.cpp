@@ -40,7 +40,7 @@ void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::s
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse_error, and out_of_range for a number too large
         fail(source, std::string("not valid JSON: ") + e.what());
     }
     if (!doc.is_object() || !doc.contains("steps") || !doc["steps"].is_array())
