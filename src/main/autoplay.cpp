@@ -57,6 +57,7 @@ void AutoplayDriver::start_level(int mode, int level) {
     else
         engine_.load_scene("game_play");
     started_ = engine_.clock().time();
+    end_seen_ = -1;
     running_ = true;
 }
 
@@ -69,6 +70,10 @@ std::optional<LevelResult> AutoplayDriver::poll() {
     r.stars = camera_raycast::i_stars;
     Scene* s = engine_.scene();
     if (s && s->name() == "level_end") {
+        // Let the level end start and pay before the result is read.
+        if (end_seen_ < 0) end_seen_ = engine_.clock().time();
+        if (engine_.clock().time() - end_seen_ < 0.5) return std::nullopt;
+        r.seconds = end_seen_ - started_;
         r.complete = n_level_handeling::level_handeling::is_complete;
         r.coins = r.complete ? n_level_handeling::level_handeling::i_score : 0;
         if (!r.complete) r.reason = "caught";

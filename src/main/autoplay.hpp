@@ -41,6 +41,7 @@ private:
     Autopilot* pilot_ = nullptr;
     int mode_ = 0, level_ = 0;
     double started_ = 0;
+    double end_seen_ = -1;  // game time the level end was first seen
     double limit_ = 900;
     bool running_ = false;
 };

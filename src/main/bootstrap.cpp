@@ -23,6 +23,7 @@
 #include "platform/render/window.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "main/frame_glue.hpp"
+#include "platform/ui/button_shortcut.hpp"
 #include "platform/ui/ui.hpp"
 #include "teacher/teacher.hpp"
 
@@ -36,6 +37,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_audio_components(registry);
     register_ui_components(registry);
     register_render_components(registry);
+    ButtonShortcut::register_type(registry);
     FirstPersonController::register_type(registry);
     register_ads_components(registry);
     AdCardView::register_type(registry);

@@ -14,7 +14,6 @@ namespace pk {
 namespace {
 
 constexpr float k_turn_rate = 270.0f;     // degrees per second the autopilot turns, like a quick thumb
-constexpr double k_replan = 1.0;          // seconds between path queries while walking
 constexpr double k_stuck = 1.2;           // seconds without progress before it presses the action button
 constexpr int k_door_presses = 4;         // presses without progress before a walk fails
 
@@ -145,7 +144,6 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
         step_begun_ = true;
         step_start_ = now;
         path_.clear();
-        path_time_ = -1;
         best_distance_ = 1e9f;
         best_time_ = now;
         door_presses_ = 0;
@@ -197,7 +195,12 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
         case Step::Kind::face:
             break;
     }
-    if (!player) return fail("no shown object tagged \"" + player_tag_ + "\"");
+    if (!player) {
+        // The game took the player away in the middle of a walk (he reached the exit and the final cut scene
+        // began): the walk has done what it was for.
+        if (step.kind == Step::Kind::walk_to && elapsed > 0) return finish_step("done (the player was taken away)");
+        return fail("no shown object tagged \"" + player_tag_ + "\"");
+    }
     if (elapsed > step_timeout_) return fail("no success after " + std::to_string(static_cast<int>(step_timeout_)) +
                                              " s; the player is at " + fmt(player->position()));
     if (step.kind == Step::Kind::walk_to) {
@@ -226,14 +229,16 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
     if (dist <= step.tolerance && std::abs(at.y - goal.y) < 1.6f) return true;
 
     auto* nav = scene.system<NavWorld>();
-    if (nav && (path_time_ < 0 || now - path_time_ > k_replan || path_.empty())) {
+    // A path from where the player stands now, every frame (a query costs a few microseconds), so the
+    // first corner is always the way ahead and never a point already walked past.
+    if (nav) {
         path_ = nav->find_path(at, goal);
-        path_time_ = now;
     }
-    // Next corner further than a little way off; without a path, head straight for the goal.
+    // Next corner further than a little way off (the path's first point is where the player stands);
+    // without a path, head straight for the goal.
     Vec3 next = goal;
     size_t next_index = path_.size();
-    for (size_t i = 0; i < path_.size(); ++i)
+    for (size_t i = path_.empty() ? 0 : 1; i < path_.size(); ++i)
         if (horizontal(at, path_[i]) > 0.25f) {
             next = path_[i];
             next_index = i;
@@ -260,7 +265,6 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
         ++door_presses_;
         best_time_ = now;
         s.action_pressed = true;
-        path_time_ = -1;
     }
     auto* fp = player.get<FirstPersonController>();
     float yaw = fp ? fp->yaw() : player.rotation().euler_degrees().y;

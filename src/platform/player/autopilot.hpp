@@ -87,7 +87,6 @@ private:
     bool step_begun_ = false;
     double step_start_ = 0;
     std::vector<Vec3> path_;
-    double path_time_ = -1;
     float best_distance_ = 1e9f;
     double best_time_ = 0;
     int door_presses_ = 0;

@@ -1,0 +1,737 @@
+#!/usr/bin/env python3
+"""Writes the gameplay scene and the level end:
+
+    data/scenes/game_play.json     the house, the player, the level controller, the cut scenes, the play screen
+    data/scenes/level_end.json     the success and failure panels and the loading screen
+    data/prefabs/play_ui.json      the play screen: briefing, controls, skip button and pause menu
+    data/walkthroughs/m1l1.json    the autopilot's way through mode 1 level 1
+
+The house and the teacher come from the house generator (build_house.py); this file reads the house tree from
+it to place the level's items and the autopilot's aim points, so both stay in step when the house changes.
+Widgets lay out on a 1920x1080 reference screen; +y is down. Run:
+    python3 tools/scenes/build_game_play.py           (writes the files)
+    python3 tools/scenes/build_game_play.py --check   (fails when a file is out of date)
+"""
+
+import argparse
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+import build_house as BH  # noqa: E402
+import teacher_model as TM  # noqa: E402
+from scene_kit import look_rotation, obj, part, rnd, to_json  # noqa: E402
+
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+
+# ---------------------------------------------------------------------------------------------------------
+# where things are in the house
+
+
+def _euler_matrix(e):
+    """Rotation matrix (rows) of Euler degrees in the engine's Y * X * Z order."""
+    x, y, z = (math.radians(a) for a in e)
+    cx, sx, cy, sy, cz, sz = math.cos(x), math.sin(x), math.cos(y), math.sin(y), math.cos(z), math.sin(z)
+    ry = [[cy, 0, sy], [0, 1, 0], [-sy, 0, cy]]
+    rx = [[1, 0, 0], [0, cx, -sx], [0, sx, cx]]
+    rz = [[cz, -sz, 0], [sz, cz, 0], [0, 0, 1]]
+    return _mul(_mul(ry, rx), rz)
+
+
+def _mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def _apply(m, v):
+    return [sum(m[i][k] * v[k] for k in range(3)) for i in range(3)]
+
+
+class House:
+    """The house tree with the world pose of every object, by path from the scene root ("/house/...")."""
+
+    def __init__(self, root):
+        self.poses = {}
+        self._visit(root, "", [0, 0, 0], [[1, 0, 0], [0, 1, 0], [0, 0, 1]])
+
+    def _visit(self, o, parent_path, parent_pos, parent_rot):
+        path = f"{parent_path}/{o['name']}"
+        t = o.get("transform", {})
+        local = t.get("position", [0, 0, 0])
+        rot = _mul(parent_rot, _euler_matrix(t.get("rotation", [0, 0, 0])))
+        off = _apply(parent_rot, local)
+        pos = [parent_pos[i] + off[i] for i in range(3)]
+        self.poses.setdefault(path, (pos, rot))
+        for c in o.get("children", []):
+            self._visit(c, path, pos, rot)
+
+    def path(self, p):
+        if p not in self.poses:
+            raise SystemExit(f"build_game_play: the house has no object at {p}")
+        return p
+
+    def pos(self, p):
+        return self.poses[self.path(p)][0]
+
+    def world_to_local(self, p, w):
+        pos, rot = self.poses[self.path(p)]
+        d = [w[i] - pos[i] for i in range(3)]
+        return [sum(rot[k][i] * d[k] for k in range(3)) for i in range(3)]
+
+    def local_to_world(self, p, v):
+        pos, rot = self.poses[self.path(p)]
+        off = _apply(rot, v)
+        return [pos[i] + off[i] for i in range(3)]
+
+
+HOUSE = House(BH.build_house())
+
+DOORS = ["main_gate", "main_door"] + [f"door{i}" for i in range(1, 10)] + [f"top_door{i}" for i in range(1, 7)]
+WARDROBE = "/house/first_floor/teacher_room_furniture/wardrobe"
+START_NAMES = BH.START_NAMES
+STARS = [f"/house/stars/star{i}" for i in range(1, 9)]
+
+
+def spot(name):
+    return HOUSE.path(f"/house/spots/{name}")
+
+
+# ---------------------------------------------------------------------------------------------------------
+# palette and widgets
+
+WHITE = [1, 1, 1]
+INK = [0.14, 0.11, 0.28]
+CREAM = [0.99, 0.97, 0.91]
+GOLD = [1.0, 0.78, 0.16]
+BACKDROP = [0.02, 0.01, 0.08, 0.72]
+PURPLE = ([0.50, 0.32, 0.86], [0.34, 0.20, 0.62])
+GREEN = ([0.22, 0.74, 0.30], [0.14, 0.52, 0.20])
+ORANGE = ([0.98, 0.55, 0.12], [0.74, 0.38, 0.06])
+BLUE = ([0.18, 0.50, 0.92], [0.11, 0.33, 0.66])
+RED = ([0.88, 0.22, 0.20], [0.62, 0.13, 0.12])
+PINK = ([0.90, 0.27, 0.52], [0.66, 0.17, 0.37])
+
+
+def node(name, comps=None, children=None, shown=None):
+    o = {"name": name}
+    if shown is not None:
+        o["shown"] = shown
+    if comps:
+        o["components"] = comps
+    if children:
+        o["children"] = children
+    return o
+
+
+def place(c, pos=(0, 0), size=None, anchor="center"):
+    if anchor != "center":
+        c["anchor"] = anchor
+    if any(pos):
+        c["pos"] = list(pos)
+    if size is not None:
+        c["size"] = list(size)
+    return c
+
+
+def text(name, s, pos=(0, 0), size=(600, 80), anchor="center", font=44, color=WHITE, bold=False, align=None,
+         valign=None, background=None, shown=None, padding=None):
+    c = place({"type": "Text", "text": s, "font_size": font, "color": color}, pos, size, anchor)
+    if bold:
+        c["bold"] = True
+    if align:
+        c["align"] = align
+    if valign:
+        c["valign"] = valign
+    if background:
+        c["background"] = background
+    if padding is not None:
+        c["padding"] = padding
+    return node(name, [c], shown=shown)
+
+
+def image(name, color, pos=(0, 0), size=(100, 100), anchor="center", radius=0, shape=None, thickness=None,
+          blocks=False, children=None, shown=None):
+    c = place({"type": "Image", "color": color}, pos, size, anchor)
+    if radius:
+        c["corner_radius"] = radius
+    if shape:
+        c["shape"] = shape
+    if thickness:
+        c["thickness"] = thickness
+    if blocks:
+        c["blocks_pointer"] = True
+    return node(name, [c], children, shown)
+
+
+def binding(target, op, component=None):
+    b = {"target": target, "op": op}
+    if component:
+        b["component"] = component
+    return b
+
+
+def button(name, label, on_press, pos=(0, 0), size=(420, 130), anchor="center", colors=BLUE, font=48,
+           children=None, shown=None, radius=28, interactable=None, shortcut=None):
+    c = place({"type": "Button", "on_press": on_press, "normal_color": colors[0], "pressed_color": colors[1],
+               "corner_radius": radius}, pos, size, anchor)
+    if interactable is not None:
+        c["interactable"] = interactable
+    comps = [c]
+    if shortcut:
+        comps.append(dict({"type": "ButtonShortcut"}, **shortcut))
+    kids = []
+    if label:
+        kids.append(text("label", label, size=(size[0] - 30, size[1] - 20), font=font, bold=True))
+    kids += children or []
+    return node(name, comps, kids, shown)
+
+
+def backdrop():
+    """Dims the view beneath a window and keeps presses from reaching it."""
+    return image("backdrop", BACKDROP, size=(0, 0), anchor="stretch", blocks=True)
+
+
+def star_icon(name="icon", pos=(0, 0), anchor="center", d=64):
+    return image(name, [1.0, 0.86, 0.25], pos, (d, d), anchor, shape="circle", children=[
+        image("shine", [1, 1, 0.85], size=(d * 0.66, d * 0.66), shape="crosshair", thickness=7)])
+
+
+def coin_icon(name="icon", pos=(0, 0), anchor="center", d=64):
+    return image(name, GOLD, pos, (d, d), anchor, shape="circle", children=[
+        image("rim", [0.85, 0.55, 0.05], size=(d * 0.72, d * 0.72), shape="ring", thickness=5)])
+
+
+def card(name, title, size, children, ribbon=PURPLE[0], pos=(0, 0)):
+    """A rounded card with a title ribbon, centred (moved by `pos`)."""
+    return image(name, CREAM, pos=pos, size=size, radius=40, children=[
+        image("ribbon", ribbon, pos=(0, -34), size=(size[0] * 0.7, 110), anchor="top", radius=30, children=[
+            text("title", title, size=(size[0] * 0.7 - 40, 90), font=58, bold=True)]),
+    ] + children)
+
+
+# ---------------------------------------------------------------------------------------------------------
+# the play screen (prefab "play_ui", instance "/ui")
+
+UI = "/ui"
+CONTROLLER = "/game/controller"
+PLAY_UI = "/ui/play_ui"
+PLAYER = "/player"
+
+
+def briefing_canvas():
+    """The instruction panel: the briefing typed out, then its OK button, which lets the level begin."""
+    panel = card("card", "YOUR MISSION", (1300, 620), [
+        text("instruction_text", "", pos=(0, -20), size=(1120, 260), font=60, color=INK, bold=True),
+        button("ok_btn", "OK", binding(PLAY_UI, "press_ok", "playUI"), pos=(0, -50), size=(380, 130),
+               anchor="bottom", colors=GREEN, font=60),
+    ])
+    return node("briefing", [{"type": "Canvas", "order": 30}], [backdrop(), panel])
+
+
+def controls_canvas():
+    """What the player plays with: joystick and look area, the action button with the centre crosshair,
+    the in-level instruction, the star counter, the map badge and the pause button."""
+    return node("controls", [{"type": "Canvas", "order": 10}], [
+        node("touch", [{"type": "TouchControls"}]),
+        image("img_centre", WHITE, size=(56, 56), shape="crosshair", thickness=6),
+        text("t_inst", "", pos=(0, 30), size=(1240, 100), anchor="top", font=44, bold=True,
+             background=[0.05, 0.03, 0.15, 0.7], padding=18),
+        button("b_door", "", binding(PLAYER, "door_open_close", "DoorControl"), pos=(-90, -90), size=(240, 240),
+               anchor="bottom_right", colors=ORANGE, radius=120, interactable=False,
+               shortcut={"intent": "action"}, children=[
+                   image("ring", [1, 1, 1, 0.85], size=(196, 196), shape="ring", thickness=8),
+                   text("label", "ACTION", pos=(0, 0), size=(200, 60), font=38, bold=True)]),
+        image("stars_badge", [0.05, 0.03, 0.15, 0.7], pos=(40, 40), size=(230, 96), anchor="top_left", radius=48,
+              children=[star_icon(pos=(20, 0), anchor="left", d=70),
+                        text("t_total_stars", "0", pos=(-24, 0), size=(120, 80), anchor="right", font=52,
+                             bold=True, align="right")]),
+        image("map", [0.05, 0.03, 0.15, 0.7], pos=(40, 150), size=(230, 70), anchor="top_left", radius=35,
+              children=[text("label", "LEVEL 1", size=(210, 60), font=34, bold=True, color=GOLD)]),
+        # Escape, a lost window focus or the phone's back key pause the game while the button is on screen.
+        button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
+               anchor="top_right", colors=PURPLE, radius=60, font=56,
+               shortcut={"intent": "pause", "on_focus_lost": True}),
+    ], shown=False)
+
+
+def skip_canvas():
+    """The skip button of an intro cut scene seen before."""
+    return node("skip", [{"type": "Canvas", "order": 20}], [
+        button("skip_btn", "SKIP  >>", binding(CONTROLLER, "ShowPlayer", "level_handeling"), pos=(-60, -60),
+               size=(360, 120), anchor="bottom_right", colors=PINK, font=48)])
+
+
+def pause_canvas():
+    """The pause menu: resume, retry and the main menu, with the star balance."""
+    buttons = [("resume_btn", "RESUME", "resume", GREEN), ("retry_btn", "RETRY", "retry", ORANGE),
+               ("menu_btn", "MENU", "menu", BLUE)]
+    kids = [image("stars_row", [0.93, 0.9, 0.98], pos=(0, 150), size=(320, 90), anchor="top", radius=45,
+                  children=[star_icon(pos=(20, 0), anchor="left", d=64),
+                            text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
+                                 bold=True, color=INK, align="right")])]
+    for i, (n, label, op, colors) in enumerate(buttons):
+        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * 150), size=(460, 125),
+                           anchor="top", colors=colors, font=54))
+    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, 780), kids)],
+                shown=False)
+
+
+def sound(name, clip, loop=False, on_start=False, volume=None):
+    c = {"type": "AudioSource", "clip": clip}
+    if loop:
+        c["loop"] = True
+    if on_start:
+        c["play_on_start"] = True
+    if volume is not None:
+        c["volume"] = volume
+    return node(name, [c])
+
+
+def play_ui_prefab():
+    ui = {"type": "playUI", "pause_panel": "/ui/pause", "instructional_panel": "/ui/briefing",
+          "click": "/ui/sounds/click", "keyBoardtype": "/ui/sounds/typing"}
+    return node("ui", None, [
+        node("play_ui", [ui]),
+        briefing_canvas(), controls_canvas(), skip_canvas(), pause_canvas(),
+        node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
+                              sound("cutscene_music", "cutscene_music", loop=True)]),
+    ])
+
+
+# ---------------------------------------------------------------------------------------------------------
+# the player
+
+
+def player():
+    doors = {"type": "DoorControl", "b_door": "/ui/controls/b_door", "img_centre": "/ui/controls/img_centre",
+             "itemPick": "/sounds/itemPick", "doorClose": "/sounds/doorClose", "mirroBreak": "/sounds/mirroBreak",
+             "doorLockAud": "/sounds/doorLockAud",
+             "r_almari_door": HOUSE.path(f"{WARDROBE}/r_almari_door"),
+             "l_almari_door": HOUSE.path(f"{WARDROBE}/l_almari_door"),
+             "anim_hand": "/player/eyes/hand",
+             "mouse_trap": "/levels/level_m1l1/mouse_trap",
+             "mouse_trap_in_hand": "/player/eyes/hand/mouse_trap_in_hand",
+             "news_paper": "/levels/level_m1l1/newspaper",
+             "l1_Star1": "/levels/level_m1l1/l1_Star1",
+             "l1_Star2": "/levels/level_m1l1/l1_Star2"}
+    for d in DOORS:
+        doors[d] = HOUSE.path(f"/house/doors/{d}")
+    avatar = {"type": "Player", "player": "/player", "canvas_": "/ui/controls", "cut_scene_on": "/cut_scenes/cut_scene_on",
+              "completeSound": "/sounds/completeSound", "cutsceneMusic": "/ui/sounds/cutscene_music"}
+    start = HOUSE.pos(f"/house/markers/starts/{START_NAMES[0]}")
+    hand = node("hand", [{"type": "Animator", "states": ["rest", "attack"], "clips": ["", "hand_swing"],
+                          "transitions": [{"to": "attack", "when": "is_attack", "is": True},
+                                          {"from": "attack", "to": "rest", "when": "is_attack", "is": False}],
+                          "clip_defs": [{"name": "hand_swing", "length": 0.5, "loop": True, "tracks": [
+                              {"path": ".", "property": "rotation",
+                               "keys": [[0, 0, 0, 0], [0.25, 40, 0, 0], [0.5, 0, 0, 0]]}]}]}],
+                [mouse_trap_model("mouse_trap_in_hand", pos=(0.2, -0.24, 0.55), rot=(-15, -20, 0), shown=False,
+                                  static=False, scale=(0.7, 0.7, 0.7))])
+    eyes = obj("eyes", pos=(0, 1.6, 0), comps=[
+        {"type": "Camera", "fov": 65, "near": 0.05, "priority": 10},
+        {"type": "camera_raycast", "t_total_stars": "/ui/controls/stars_badge/t_total_stars",
+         "t_totStarMain": "/ui/pause/card/stars_row/t_totStarMain"}], children=[hand])
+    return obj("player", pos=start, tag="Player", shown=False, comps=[
+        {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "layer": "player"},
+        {"type": "CharacterMotor", "speed": 2.0},
+        {"type": "FirstPersonController", "camera": "eyes"},
+        doors, avatar], children=[eyes])
+
+
+# ---------------------------------------------------------------------------------------------------------
+# level 1's items
+
+
+def mouse_trap_model(name, pos=(0, 0, 0), rot=(0, 0, 0), shown=None, static=True, comps=None, tag=None, scale=None):
+    wood, metal = (0.82, 0.62, 0.36), (0.78, 0.8, 0.84)
+    kids = [part("base", "box", wood, (0, 0.015, 0), size=(0.26, 0.03, 0.12), static=static, pattern="wood"),
+            part("bar", "box", metal, (0.02, 0.04, 0), size=(0.012, 0.012, 0.11), static=static),
+            part("spring", "cylinder", metal, (-0.02, 0.04, 0), radius=0.012, height=0.11, rot=(90, 0, 0),
+                 static=static),
+            part("cheese", "box", (1.0, 0.85, 0.25), (-0.08, 0.045, 0), size=(0.04, 0.03, 0.035), static=static)]
+    return obj(name, pos=pos, rot=rot, scale=scale, shown=shown, tag=tag, comps=comps,
+               children=[node("model", None, kids)])
+
+
+def level_m1l1():
+    """The mouse trap on the wardrobe's shelf behind its right door, and the newspaper on her table."""
+    shelf = HOUSE.pos(spot("wardrobe_shelf"))
+    table = HOUSE.pos(spot("teacher_table"))
+    trap_anim = {"type": "Animator", "enabled": False, "clip": "trap_pick", "clip_defs": [
+        {"name": "trap_pick", "length": 1.0, "tracks": [
+            {"path": "model", "property": "position", "keys": [[0, 0, 0, 0], [0.4, 0, 0.25, -0.25],
+                                                               [1.0, 0, 0.45, -0.7]]},
+            {"path": "model", "property": "scale", "keys": [[0, 1, 1, 1], [0.7, 1, 1, 1], [1.0, 0.2, 0.2, 0.2]]}]}]}
+    trap = mouse_trap_model("mouse_trap", pos=(shelf[0], shelf[1] + 0.005, shelf[2]), rot=(0, 180, 0),
+                            tag="mouse_trap", static=False, comps=[
+                                {"type": "BoxCollider", "size": [0.34, 0.12, 0.26], "center": [0, 0.05, 0],
+                                 "layer": "prop", "nav": "none"}, trap_anim])
+    paper_anim = {"type": "Animator", "enabled": False, "clip": "trap_set", "clip_defs": [
+        {"name": "trap_set", "length": 1.0, "tracks": [
+            {"path": "trap", "property": "scale", "keys": [[0, 0.01, 0.01, 0.01], [0.6, 1, 1, 1]]},
+            {"path": "sheet", "property": "position", "keys": [[0, 0, 0, 0], [0.5, 0, 0.08, 0], [1.0, 0, 0.035, 0]]}]}]}
+    paper = obj("newspaper", pos=(table[0], table[1], table[2]), rot=(0, 12, 0), tag="newspaper", comps=[
+        {"type": "BoxCollider", "size": [0.46, 0.08, 0.34], "center": [0, 0.03, 0], "layer": "prop", "nav": "none"},
+        paper_anim], children=[
+        obj("sheet", children=[
+            part("page", "box", (0.93, 0.92, 0.86), (0, 0.006, 0), size=(0.42, 0.01, 0.3), static=False),
+            part("headline", "box", (0.15, 0.15, 0.18), (0, 0.012, 0.09), size=(0.34, 0.003, 0.05), static=False),
+            part("column_l", "box", (0.5, 0.5, 0.52), (-0.1, 0.012, -0.03), size=(0.16, 0.003, 0.16), static=False),
+            part("photo", "box", (0.35, 0.45, 0.6), (0.1, 0.012, -0.03), size=(0.14, 0.003, 0.12), static=False)]),
+        mouse_trap_model("trap", pos=(0.02, 0.012, -0.02), rot=(0, 20, 0), static=False)])
+    paper["children"][1]["transform"]["scale"] = [0.01, 0.01, 0.01]
+
+    def guide_star(name, at, shown):
+        return obj(name, pos=at, shown=shown, children=[
+            part("glow", "sphere", (1.0, 0.85, 0.2), (0, 0, 0), radius=0.09, emissive=(0.9, 0.7, 0.1), static=False),
+            part("tip", "cone", (1.0, 0.85, 0.2), (0, -0.16, 0), radius=0.06, height=0.14, rot=(180, 0, 0),
+                 emissive=(0.9, 0.7, 0.1), static=False)])
+
+    # l1_Star1 marks the wardrobe until the trap is in hand; l1_Star2 then marks her table.
+    door_front = HOUSE.local_to_world(WARDROBE, (0.5, 2.35, 0.32))
+    kids = [trap, paper,
+            guide_star("l1_Star1", door_front, True),
+            guide_star("l1_Star2", (table[0], table[1] + 0.55, table[2]), False)]
+    return obj("level_m1l1", shown=False, children=kids)
+
+
+def first_play_guides():
+    """The arrow and star the first play of level 1 shows at the start: the way to the main door."""
+    door = HOUSE.pos("/house/doors/main_door")
+    arrow = obj("l1Arrow", pos=(0.0, 2.9, -0.6), children=[
+        part("shaft", "cylinder", (0.2, 0.85, 0.3), (0, 0.3, 0), radius=0.07, height=0.5, emissive=(0.1, 0.4, 0.1),
+             static=False),
+        part("head", "cone", (0.2, 0.85, 0.3), (0, -0.05, 0), radius=0.18, height=0.3, rot=(180, 0, 0),
+             emissive=(0.1, 0.4, 0.1), static=False)])
+    star = obj("l1Star", pos=(door[0] + 0.9, 1.6, -1.2), children=[
+        part("glow", "sphere", (1.0, 0.85, 0.2), (0, 0, 0), radius=0.12, emissive=(0.9, 0.7, 0.1), static=False)])
+    return [arrow, star]
+
+
+# ---------------------------------------------------------------------------------------------------------
+# cut scenes
+
+
+def look_keys(points, times):
+    """Position and rotation keys of a camera flying through (position, look-at) pairs."""
+    pos, rot = [], []
+    prev = None
+    for (at, look), t in zip(points, times):
+        r = look_rotation(at, look)
+        if prev is not None:
+            # Keep the yaw continuous so the slerp never takes the long way round.
+            while r[1] - prev > 180:
+                r[1] -= 360
+            while r[1] - prev < -180:
+                r[1] += 360
+        prev = r[1]
+        pos.append(rnd([t] + list(at)))
+        rot.append(rnd([t] + r))
+    return pos, rot
+
+
+def intro_cut_scene():
+    """Level 1's intro: 16 s round the house, from the street over the garden to the front door, ending at the
+    player's start."""
+    start = HOUSE.pos(f"/house/markers/starts/{START_NAMES[0]}")
+    centre = (0.0, 3.5, 7.0)
+    points = [((-16.0, 9.0, -24.0), centre),
+              ((-4.0, 7.5, -22.0), centre),
+              ((11.0, 6.5, -16.0), (0.0, 3.0, 5.0)),
+              ((14.0, 5.0, -4.0), (0.0, 3.0, 3.0)),
+              ((5.0, 2.4, -5.5), (0.0, 1.5, 0.0)),
+              ((0.6, 1.8, -4.2), (0.0, 1.4, 0.0)),
+              ((start[0], 1.6, start[2] + 1.0), (0.0, 1.4, 0.0))]
+    times = [0, 2.5, 6.0, 9.0, 12.0, 14.0, 16.0]
+    pos, rot = look_keys(points, times)
+    anim = {"type": "Animator", "clip": "intro_fly", "clip_defs": [
+        {"name": "intro_fly", "length": 16.0, "tracks": [
+            {"path": "camera", "property": "position", "keys": pos},
+            {"path": "camera", "property": "rotation", "keys": rot}]}]}
+    cam = obj("camera", pos=points[0][0], rot=look_rotation(*points[0]),
+              comps=[{"type": "Camera", "fov": 55, "far": 200, "priority": 20}])
+    return obj("l1_cut_scene", shown=False, comps=[anim], children=[cam])
+
+
+def final_cut_scene():
+    """Level 1's end: the teacher at her table finds the trap, holds it up and cries."""
+    chair = HOUSE.pos(spot("teacher_chair"))
+    teacher_at = (chair[0], chair[1], chair[2] - 0.05)
+    teacher = {"prefab": "teacher", "name": "teacher_sit",
+               "transform": {"position": rnd(list(teacher_at)), "rotation": [0, 180, 0]},
+               "overrides": [TM.entry_override("", "sit")],
+               "components": [{"type": "l1_charSit", "trapinHand": "../trap_in_hand", "cry_sound": "/sounds/cry"}]}
+    # Held up before her chest as she finds it (she faces -Z, over her table).
+    hand = (teacher_at[0] - 0.1, teacher_at[1] + 1.02, teacher_at[2] - 0.42)
+    trap = mouse_trap_model("trap_in_hand", pos=hand, rot=(-35, 180, 0), shown=False, static=False)
+    # From the window side of her table, in front of her and a little to her left.
+    cam_at = (teacher_at[0] + 0.85, teacher_at[1] + 1.65, 0.3)
+    look = (teacher_at[0] - 0.05, teacher_at[1] + 1.0, teacher_at[2] - 0.15)
+    cam = obj("camera", pos=cam_at, rot=look_rotation(cam_at, look),
+              comps=[{"type": "Camera", "fov": 55, "priority": 30}])
+    return obj("cut_scene_on", shown=False, children=[teacher, trap, cam])
+
+
+def briefing_camera():
+    """The view behind the briefing: the house from the street, below every other camera."""
+    at, look = (-9.0, 4.5, -21.0), (0.0, 3.2, 4.0)
+    return obj("briefing_camera", pos=at, rot=look_rotation(at, look),
+               comps=[{"type": "Camera", "fov": 55, "far": 200, "priority": 1}])
+
+
+def placeholders(names, shown=False):
+    return [obj(n, shown=shown) for n in names]
+
+
+# ---------------------------------------------------------------------------------------------------------
+# the scene
+
+LEVEL_NAMES = ["level_m1l1", "level_m1l2", "level_m1l3", "level_m2l1", "level_m2l2", "level_m2l3", "level_m3l1",
+               "level_m3l2", "level_m3l3", "level_m3l4"]
+CUT_SCENES = ["l1_cut_scene", "l2_cut_scene", "l3_cut_scene", "M2l1_cut_scene", "M2l2_cut_scene", "M2l3_cut_scene",
+              "M3l1_cut_scene", "M3l2_cut_scene", "M3l3_cut_scene", "M3l4_cut_scene"]
+TEACHERS = ["l2_teacher_walk", "l3_teacher_walk", "M2l1_teacher_walk", "M2l2_teacher_walk", "M2l3_teacher_walk",
+            "M3l1_teacher_walk", "M3l2_teacher_walk", "M3l3_teacher_walk", "M3l4_teacher_walk"]
+FINAL_CUT_SCENES = ["l2_finalCutScene", "l3_finalCutScene", "M2_l1_finalCutScene", "M2_l2_finalCutScene",
+                    "M2_l3_finalCutScene", "M3_l1_finalCutScene", "M3_l2_finalCutScene", "M3_l3_finalCutScene",
+                    "M3_l4_finalCutScene"]
+
+
+def controller():
+    c = {"type": "level_handeling",
+         "level": ["/levels/" + n for n in LEVEL_NAMES[0:3]],
+         "M2level": ["/levels/" + n for n in LEVEL_NAMES[3:6]],
+         "M3level": ["/levels/" + n for n in LEVEL_NAMES[6:10]],
+         "postion": [HOUSE.path(f"/house/markers/starts/{n}") for n in START_NAMES[0:3]],
+         "M2postion": [HOUSE.path(f"/house/markers/starts/{n}") for n in START_NAMES[3:6]],
+         "M3postion": [HOUSE.path(f"/house/markers/starts/{n}") for n in START_NAMES[6:10]],
+         "player": "/player", "canvas_": "/ui/controls", "skipCanvas_": "/ui/skip",
+         "map": "/ui/controls/map", "t_inst": "/ui/controls/t_inst", "ok_btn": "/ui/briefing/card/ok_btn",
+         "keyBoardtype": "/ui/sounds/typing", "cutsceneMusic": "/ui/sounds/cutscene_music",
+         "l1Arrow": "/levels/guides/l1Arrow", "l1Star": "/levels/guides/l1Star"}
+    for n in CUT_SCENES:
+        c[n] = "/cut_scenes/" + n
+    for n in TEACHERS:
+        c[n] = "/teachers/" + n
+    return c
+
+
+def game_play_scene():
+    stars = {"type": "Star", "stars": [HOUSE.path(s) for s in STARS]}
+    sounds = node("sounds", None, [
+        sound("itemPick", "pickup"), sound("doorClose", "door"), sound("mirroBreak", "glass_break"),
+        sound("doorLockAud", "lock"), sound("completeSound", "coin"), sound("cry", "crying")])
+    return {"objects": [
+        {"prefab": "house"},
+        obj("lighting", comps=[{"type": "Lighting", "shadow_distance": 30}]),
+        briefing_camera(),
+        node("game", None, [node("controller", [controller()]),
+                            node("stars", [stars]),
+                            node("caught", [{"type": "char_caught", "delay": 5}], shown=False)]),
+        player(),
+        node("levels", None, [level_m1l1()] + placeholders(LEVEL_NAMES[1:]) +
+             [node("guides", None, first_play_guides())]),
+        node("cut_scenes", None, [intro_cut_scene()] + placeholders(CUT_SCENES[1:]) + [final_cut_scene()] +
+             placeholders(FINAL_CUT_SCENES)),
+        node("teachers", None, placeholders(TEACHERS)),
+        sounds,
+        {"prefab": "play_ui"},
+    ]}
+
+
+# ---------------------------------------------------------------------------------------------------------
+# the level end
+
+END = "/end"
+
+
+def level_end_scene():
+    def numbers(prefix_y, coin_name, star_name, coin_label, star_label, color=INK):
+        return [
+            coin_icon(pos=(-200, prefix_y), d=80),
+            text(coin_label + "_label", coin_label.upper(), pos=(10, prefix_y), size=(260, 70), font=36, color=color,
+                 align="left"),
+            text(coin_name, "0", pos=(230, prefix_y), size=(200, 80), font=56, bold=True, color=color, align="right"),
+            star_icon(pos=(-200, prefix_y + 110), d=80),
+            text(star_label + "_label", star_label.upper(), pos=(10, prefix_y + 110), size=(260, 70), font=36,
+                 color=color, align="left"),
+            text(star_name, "0", pos=(230, prefix_y + 110), size=(200, 80), font=56, bold=True, color=color,
+                 align="right"),
+        ]
+
+    complete = card("card", "LEVEL COMPLETE!", (1200, 800), [
+        text("subtitle", "The prank worked!", pos=(0, 110), size=(900, 70), anchor="top", font=44, color=INK),
+    ] + numbers(-130, "t_coin", "t_star", "coins", "stars") + [
+        button("double_cash", "DOUBLE COINS", binding(END, "double_coin", "level_end"), pos=(0, 100), size=(520, 110),
+               colors=PINK, font=44),
+        button("next_btn", "NEXT", binding(END, "next", "level_end"), pos=(320, -50), size=(300, 120),
+               anchor="bottom", colors=GREEN, font=52),
+        button("retry_btn", "RETRY", binding(END, "retry", "level_end"), pos=(0, -50), size=(300, 120),
+               anchor="bottom", colors=ORANGE, font=52),
+        button("menu_btn", "MENU", binding(END, "menu", "level_end"), pos=(-320, -50), size=(300, 120),
+               anchor="bottom", colors=BLUE, font=52),
+    ], ribbon=GREEN[0], pos=(0, 80))
+    fail = card("card", "CAUGHT!", (1100, 700), [
+        text("subtitle", "The teacher caught you!", pos=(0, 130), size=(900, 70), anchor="top",
+             font=44, color=INK),
+        image("alarm", RED[0], pos=(0, -20), size=(180, 180), shape="circle", children=[
+            image("ring", [1, 1, 1, 0.9], size=(150, 150), shape="ring", thickness=10),
+            text("mark", "!", size=(120, 140), font=110, bold=True)]),
+        text("tip", "Keep out of her sight and try again.", pos=(0, 110), size=(900, 60), font=36,
+             color=[0.4, 0.36, 0.5]),
+        button("retry_btn", "RETRY", binding(END, "retry", "level_end"), pos=(170, -60), size=(300, 120),
+               anchor="bottom", colors=ORANGE, font=52),
+        button("menu_btn", "MENU", binding(END, "menu", "level_end"), pos=(-170, -60), size=(300, 120),
+               anchor="bottom", colors=BLUE, font=52),
+    ], ribbon=RED[0], pos=(0, 80))
+    wallet = image("wallet", [0.05, 0.03, 0.15, 0.75], pos=(0, 30), size=(700, 100), anchor="top", radius=50,
+                   children=[coin_icon(pos=(30, 0), anchor="left", d=70),
+                             text("t_totalCoins", "0", pos=(120, 0), size=(200, 80), anchor="left", font=50,
+                                  bold=True, align="left"),
+                             star_icon(pos=(370, 0), anchor="left", d=70),
+                             text("t_totalStars", "0", pos=(460, 0), size=(200, 80), anchor="left", font=50,
+                                  bold=True, align="left")])
+    other = button("other_game_btn", "NEW GAME!", binding(END, "show_GameAds", "level_end"), pos=(-40, -40),
+                   size=(300, 110), anchor="bottom_right", colors=PURPLE, font=40)
+    loading = node("loading", None, [
+        image("backdrop", [0.20, 0.13, 0.42], size=(0, 0), anchor="stretch", blocks=True),
+        text("title", "LOADING...", pos=(0, -80), size=(900, 120), font=80, bold=True, color=GOLD),
+        node("bar", [place({"type": "ProgressBar", "mode": "timed", "duration": 5}, (0, 60), (900, 44))]),
+        text("tip", "Tip: the teacher never looks in her wardrobe.", pos=(0, 160), size=(1200, 70), font=36),
+    ], shown=False)
+    end = {"type": "level_end", "level_complete": "/canvas/level_complete", "level_fail": "/canvas/level_fail",
+           "loading": "/canvas/loading", "double_cash": "/canvas/level_complete/card/double_cash",
+           "t_coin": "/canvas/level_complete/card/t_coin", "t_star": "/canvas/level_complete/card/t_star",
+           "t_totalCoins": "/canvas/wallet/t_totalCoins", "t_totalStars": "/canvas/wallet/t_totalStars",
+           "game_ads_url": "https://play.example.org/store/apps/prankster-two"}
+    return {"objects": [
+        node("end", [end]),
+        node("canvas", [{"type": "Canvas"}], [
+            image("sky", [0.20, 0.13, 0.42], size=(0, 0), anchor="stretch"),
+            image("glow", [0.50, 0.32, 0.86, 0.35], size=(1500, 1500), shape="circle"),
+            node("level_complete", None, [complete], shown=False),
+            node("level_fail", None, [fail], shown=False),
+            wallet, other, loading]),
+        node("sounds", None, [sound("music", "menu_music", loop=True, on_start=True, volume=0.6)]),
+    ]}
+
+
+# ---------------------------------------------------------------------------------------------------------
+# the walkthrough of mode 1 level 1
+
+
+def m1l1_walkthrough():
+    """Through the garden and the main door, up the stairs into her room, the trap from the wardrobe onto her
+    table, and out to the exit point. Doors are opened with the action button from inside their zones."""
+    # Off the approach towards the wardrobe's left door: the right door swings out on the other side and
+    # would shove a player standing in its way.
+    stand = HOUSE.local_to_world(spot("wardrobe_shelf") + "/approach", (-0.3, 0, 0))
+    table_stand = HOUSE.pos(spot("teacher_table") + "/approach")
+    b_door = "/ui/controls/b_door"
+    # The stairs climb from the back of the ground-floor hall (flight on the left) and arrive on the first
+    # floor at the back of its hall (flight on the right).
+    stairs_foot, stairs_top = [-0.75, 0.0, 9.3], [0.75, 3.2, 9.4]
+    # Her door opens into the room along the wall on the table's side: the way back passes its free end.
+    round_door_leaf = HOUSE.local_to_world("/house/doors/door5", (0.62, 0, 1.45))
+    steps = [
+        {"do": "wait_shown", "target": "/ui/briefing/card/ok_btn", "seconds": 20},
+        {"do": "tap", "target": "/ui/briefing/card/ok_btn"},
+        {"do": "tap_if_shown", "target": "/ui/skip/skip_btn"},
+        {"do": "wait_shown", "target": "/ui/controls", "seconds": 30},
+        {"do": "wait", "seconds": 0.5},
+        # The main door, from its zone in front of it.
+        {"do": "walk_to", "point": [0.0, 0.0, -1.0], "tolerance": 0.4},
+        {"do": "tap", "target": b_door},
+        {"do": "wait", "seconds": 1.0},
+        # Up both flights to the first floor, then to her room's door (door5) from the hall.
+        {"do": "walk_to", "point": stairs_foot, "tolerance": 0.5},
+        {"do": "walk_to", "point": stairs_top, "tolerance": 0.5},
+        {"do": "walk_to", "point": [-0.9, 3.2, 3.5], "tolerance": 0.4},
+        {"do": "tap", "target": b_door},
+        {"do": "wait", "seconds": 1.0},
+        # The wardrobe: open its right door, take the trap.
+        {"do": "walk_to", "point": rnd(list(stand)), "tolerance": 0.2},
+        # Each look starts from the floor or furniture: a door seen on the way keeps its flag raised, and a
+        # press would swing that door instead.
+        {"do": "face", "target": "/levels/level_m1l1/aims/wardrobe_floor"},
+        {"do": "face", "target": "/levels/level_m1l1/aims/wardrobe_door"},
+        {"do": "wait", "seconds": 0.2},
+        {"do": "tap", "target": b_door},
+        {"do": "wait", "seconds": 1.0},
+        {"do": "face", "target": "/levels/level_m1l1/aims/wardrobe_base"},
+        {"do": "face", "target": "/levels/level_m1l1/mouse_trap"},
+        {"do": "wait", "seconds": 0.2},
+        {"do": "tap", "target": b_door},
+        {"do": "wait", "seconds": 1.5},
+        # Her table: the trap goes under the newspaper.
+        {"do": "walk_to", "point": rnd(list(table_stand)), "tolerance": 0.25},
+        {"do": "face", "target": "/levels/level_m1l1/aims/table_floor"},
+        {"do": "face", "target": "/levels/level_m1l1/newspaper"},
+        {"do": "wait", "seconds": 0.2},
+        {"do": "tap", "target": b_door},
+        {"do": "wait", "seconds": 1.5},
+        # Out the way she came in, round the open leaf of her door, to the exit point in the garden.
+        {"do": "walk_to", "point": rnd(list(round_door_leaf)), "tolerance": 0.4},
+        {"do": "walk_to", "point": stairs_top, "tolerance": 0.5},
+        {"do": "walk_to", "point": stairs_foot, "tolerance": 0.5},
+        {"do": "walk_to", "point": [0.0, 0.0, -0.6], "tolerance": 0.5},
+        {"do": "walk_to", "target": HOUSE.path("/house/zones/exit_point"), "tolerance": 0.8},
+        {"do": "wait_shown", "target": "/cut_scenes/cut_scene_on", "seconds": 5},
+    ]
+    return {"steps": steps}
+
+
+def add_aim_points(scene):
+    """Empty markers the autopilot looks at: the middle of the wardrobe's right door (its hinge object stands
+    at the door's edge), the wardrobe's base under the trap, and the floor before the wardrobe and the table."""
+    shelf = HOUSE.pos(spot("wardrobe_shelf"))
+    stand = HOUSE.pos(spot("teacher_table") + "/approach")
+    table = HOUSE.pos(spot("teacher_table"))
+    aims = [obj("wardrobe_door", pos=HOUSE.local_to_world(f"{WARDROBE}/r_almari_door", (0.48, 1.0, 0))),
+            obj("wardrobe_base", pos=HOUSE.local_to_world(WARDROBE, (HOUSE.world_to_local(WARDROBE, shelf)[0], 0.06, 0.27))),
+            obj("wardrobe_floor", pos=(shelf[0], shelf[1] - 1.0, shelf[2] - 0.75)),
+            obj("table_floor", pos=((stand[0] + table[0]) / 2, stand[1], stand[2] + 0.25))]
+    for o in scene["objects"]:
+        if o.get("name") == "levels":
+            o["children"][0]["children"].append(node("aims", None, aims))
+    return scene
+
+
+# ---------------------------------------------------------------------------------------------------------
+
+
+def outputs():
+    return {
+        "data/scenes/game_play.json": to_json(add_aim_points(game_play_scene())),
+        "data/scenes/level_end.json": to_json(level_end_scene()),
+        "data/prefabs/play_ui.json": to_json(play_ui_prefab()),
+        "data/walkthroughs/m1l1.json": to_json(m1l1_walkthrough()),
+    }
+
+
+def main():
+    ap = argparse.ArgumentParser(description="Writes the gameplay scene, the level end and the walkthroughs.")
+    ap.add_argument("--check", action="store_true", help="fail when a written file is out of date")
+    args = ap.parse_args()
+    stale = []
+    for rel, text_ in outputs().items():
+        path = os.path.join(REPO, rel)
+        old = open(path).read() if os.path.exists(path) else None
+        if args.check:
+            if old != text_:
+                stale.append(rel)
+            continue
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if old != text_:
+            with open(path, "w") as f:
+                f.write(text_)
+            print("wrote", rel)
+    if stale:
+        print("out of date:", ", ".join(stale))
+        sys.exit(1)
+
+
+if __name__ == "__main__":
+    main()
