@@ -160,7 +160,7 @@ TEST(GamePlayScene, autopilot_plays_mode1_level1_to_the_level_end) {
             if (reached) break;
             if (briefing_closed < 0 && !run.at("/ui/briefing").shown()) briefing_closed = run.clock().time();
             if (handed_over < 0 && run.at("/player").shown()) handed_over = run.clock().time();
-            if (pilot.failed()) ASSERT_TRUE(run.at("/cut_scenes/cut_scene_on").shown()) << run.report_text();
+            ASSERT_FALSE(pilot.failed()) << run.report_text();
         }
         ASSERT_TRUE(reached) << run.report_text();
         run.frame();
