@@ -32,12 +32,12 @@ struct Scripts {
     // The is_stop and currentPoint of whichever route script `c` is.
     static bool stopped(pk::Component* c) {
         bool r = false;
-        ((dynamic_cast<T*>(c) ? (r = dynamic_cast<T*>(c)->is_stop, true) : false) || ...);
+        (void)((dynamic_cast<T*>(c) ? (r = dynamic_cast<T*>(c)->is_stop, true) : false) || ...);
         return r;
     }
     static int index(pk::Component* c) {
         int r = -1;
-        ((dynamic_cast<T*>(c) ? (r = dynamic_cast<T*>(c)->currentPoint, true) : false) || ...);
+        (void)((dynamic_cast<T*>(c) ? (r = dynamic_cast<T*>(c)->currentPoint, true) : false) || ...);
         return r;
     }
 };

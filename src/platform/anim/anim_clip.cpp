@@ -245,7 +245,7 @@ AnimClip AnimClipLibrary::parse(std::string_view text, std::string name, const s
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {  // parse_error, and out_of_range for a number too large
         throw EngineError(source + ": not valid JSON: " + e.what());
     }
     try {

@@ -102,7 +102,7 @@ Settings Settings::from_text(std::string_view text, std::string source) {
     auto doc = std::make_unique<Json>();
     try {
         *doc = Json::parse(text.begin(), text.end());
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // parse_error, and out_of_range for a number too large
         throw SettingsError(source + ": not valid JSON: " + plain_parse_message(e.what()));
     }
     if (!doc->is_object())

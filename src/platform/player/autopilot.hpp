@@ -90,7 +90,6 @@ private:
     float best_distance_ = 1e9f;
     double best_time_ = 0;
     int door_presses_ = 0;
-    bool tap_down_ = false;
     bool release_tap_ = false;
     float tap_x_ = 0, tap_y_ = 0;
 };

@@ -303,7 +303,7 @@ private:
         ss << in.rdbuf();
         try {
             return prefabs_.emplace(name, json::parse(ss.str())).first->second;
-        } catch (const json::parse_error& e) {
+        } catch (const json::exception& e) {
             fail(file.string(), std::string("not valid JSON: ") + e.what());
         }
     }
@@ -320,7 +320,7 @@ void SceneLoader::load_text(Scene& scene, std::string_view text, const std::stri
     json doc;
     try {
         doc = json::parse(text);
-    } catch (const json::parse_error& e) {
+    } catch (const json::exception& e) {  // parse_error, and out_of_range for a number too large
         throw EngineError(source + ": not valid JSON: " + e.what());
     }
     Builder b(scene, prefab_dir_);

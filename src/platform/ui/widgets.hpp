@@ -85,6 +85,7 @@ public:
 
 private:
     struct Cache {
+        Cache() {}  // clang 14 cannot default-construct it in emplace() with member initialisers alone
         std::string text;
         int px = 0;
         int wrap_width = 0;
