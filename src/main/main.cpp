@@ -98,6 +98,9 @@ int run(const pk::Options& opt, const char* argv0) {
                 std::fflush(stdout);
             }
         }
+        // A screenshot asked for a moment after the last level end: keep the game running until it is taken.
+        if (opt.screenshot)
+            while (!engine.quit_requested()) step();
         if (opt.campaign) {
             std::printf("total: levels=%d complete=%d coins=%d stars=%d time=%.1f\n", attempts, completed,
                         engine.store().get(keys::TotalCash), engine.store().get(keys::TotalStars),
