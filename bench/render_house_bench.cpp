@@ -1,0 +1,283 @@
+// Rendering the game's own house at 1280x720 in a real window (run it under xvfb-run with llvmpipe): the
+// busiest view of each floor (the candidate view with the most triangles in the main pass, looked for when
+// the run starts) and the outside view of the whole house, against clear-and-swap of an empty scene.
+// Goals: within 3x of the floor and 60 frames a second or better. Also start-up to the main menu's first
+// frame against a bare window with a GL context shown for one frame. PK_BENCH_SHOTS=DIR saves a picture of
+// each house view measured.
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "main/bootstrap.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/core/error.hpp"
+#include "platform/core/settings.hpp"
+#include "platform/render/render.hpp"
+#include "platform/render/renderer.hpp"
+#include "platform/scene/scene.hpp"
+#include "platform/store/progress_store.hpp"
+
+namespace {
+
+constexpr double k_dt = 1.0 / 60;
+const std::string k_data = PK_SOURCE_DIR "/data";
+
+const pk::Settings& settings() {
+    static const pk::Settings s = pk::Settings::load(k_data + "/settings.json");
+    return s;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A windowed run of the whole game, as the program makes it, with vsync off.
+std::unique_ptr<pk::Engine> game_engine() {
+    auto engine = std::make_unique<pk::Engine>(k_data, pk::make_memory_store());
+    engine->log().set_stderr(false);
+    engine->app().set_url_opener([](const std::string&) { return true; });
+    pk::register_all_components(engine->registry());
+    pk::BootConfig boot;
+    boot.headless = false;
+    boot.vsync = false;
+    boot.settings = &settings();
+    pk::install_services(*engine, boot);
+    engine->begin_run(1);
+    return engine;
+}
+
+// Only a window and the renderer, showing an empty scene: no camera, so a frame is clear and swap.
+std::unique_ptr<pk::Engine> bare_engine() {
+    auto engine = std::make_unique<pk::Engine>(k_data, pk::make_memory_store());
+    engine->log().set_stderr(false);
+    pk::register_render_components(engine->registry());
+    pk::RenderConfig cfg;
+    cfg.headless = false;
+    cfg.vsync = false;
+    cfg.width = 1280;
+    cfg.height = 720;
+    pk::install_renderer(*engine, cfg);
+    engine->begin_run(1);
+    engine->scenes().add_scene_text("bench_empty", R"({"objects": []})");
+    engine->load_scene("bench_empty");
+    return engine;
+}
+
+pk::Renderer& renderer_of(pk::Engine& e) {
+    return *e.scene()->module<pk::Renderer>();
+}
+
+// The house preview with its own cameras replaced by one the bench moves.
+std::string house_scene() {
+    nlohmann::json scene = nlohmann::json::parse(read_file(k_data + "/scenes/house_preview.json"));
+    nlohmann::json objects = nlohmann::json::array();
+    for (auto& o : scene["objects"])
+        if (!o.contains("name") || o["name"].get<std::string>().rfind("preview_cam", 0) != 0)
+            objects.push_back(o);
+    objects.push_back({{"name", "bench_cam"},
+                       {"components", {{{"type", "Camera"}, {"fov", 60}, {"far", 200}, {"priority", 10}}}}});
+    scene["objects"] = objects;
+    return scene.dump();
+}
+
+struct View {
+    pk::Vec3 position;
+    pk::Vec3 euler;  // degrees
+};
+
+// Floor heights of the house; views stand at eye height on each.
+constexpr std::array<float, 3> k_floor_y = {0.0f, 3.2f, 6.4f};
+const char* const k_floor_names[] = {"ground", "first", "top"};
+// The outside view: the whole house from the front garden.
+const View k_outside{{-13, 8.5f, -24}, {9.2f, 24.9f, 0}};
+
+// Candidate views of one floor: from each inner corner across the rooms, and from the middle each way.
+std::vector<View> candidates(float y) {
+    const float eye = y + 1.6f;
+    std::vector<View> v = {{{-9.3f, eye, 0.7f}, {5, 45, 0}},
+                           {{9.3f, eye, 0.7f}, {5, -45, 0}},
+                           {{-9.3f, eye, 13.3f}, {5, 135, 0}},
+                           {{9.3f, eye, 13.3f}, {5, -135, 0}}};
+    for (float yaw : {0.0f, 90.0f, 180.0f, 270.0f})
+        v.push_back({{0, eye, 7}, {5, yaw, 0}});
+    return v;
+}
+
+// The open windows, kept for the whole run so each benchmark's repeated calls reuse them.
+struct Windows {
+    std::unique_ptr<pk::Engine> house, bare;
+    std::array<View, 3> busiest{};
+    std::array<long, 3> busiest_triangles{};
+    std::string error;
+};
+Windows& windows() {
+    static Windows w;
+    return w;
+}
+
+void place(pk::Engine& e, const View& v) {
+    pk::SceneObject* cam = e.scene()->find_path("/bench_cam");
+    cam->set_position(v.position);
+    cam->set_rotation(pk::Quat::euler(v.euler));
+}
+
+// Opens the house window and finds each floor's busiest view; false (with the reason) without a display.
+bool open_house() {
+    Windows& w = windows();
+    if (w.house)
+        return true;
+    if (!w.error.empty())
+        return false;
+    try {
+        w.house = game_engine();
+        w.house->scenes().add_scene_text("bench_house", house_scene());
+        w.house->load_scene("bench_house");
+        for (int i = 0; i < 10; ++i)
+            w.house->frame(k_dt);  // shaders compiled, buffers uploaded
+        for (size_t f = 0; f < k_floor_y.size(); ++f) {
+            w.busiest_triangles[f] = -1;
+            for (const View& v : candidates(k_floor_y[f])) {
+                place(*w.house, v);
+                w.house->frame(k_dt);
+                w.house->frame(k_dt);
+                long t = renderer_of(*w.house).stats().triangles;
+                if (t > w.busiest_triangles[f]) {
+                    w.busiest_triangles[f] = t;
+                    w.busiest[f] = v;
+                }
+            }
+        }
+    } catch (const std::exception& e) {
+        w.error = e.what();
+        w.house.reset();
+        return false;
+    }
+    return true;
+}
+
+bool open_bare() {
+    Windows& w = windows();
+    if (w.bare)
+        return true;
+    if (!w.error.empty())
+        return false;
+    try {
+        w.bare = bare_engine();
+        for (int i = 0; i < 10; ++i)
+            w.bare->frame(k_dt);
+    } catch (const std::exception& e) {
+        w.error = e.what();
+        return false;
+    }
+    return true;
+}
+
+void report(benchmark::State& state, pk::Engine& e) {
+    const pk::RenderStats& s = renderer_of(e).stats();
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = s.draw_calls;
+    state.counters["triangles"] = static_cast<double>(s.triangles);
+    if (s.gl_errors)
+        state.SkipWithError("GL errors while drawing");
+}
+
+void BM_render_clear_and_swap(benchmark::State& state) {
+    if (!open_bare()) {
+        state.SkipWithError(windows().error.c_str());
+        return;
+    }
+    for (auto _ : state)
+        windows().bare->frame(k_dt);
+    report(state, *windows().bare);
+}
+
+// Busiest view of floor `range(0)` (0 ground, 1 first, 2 top); 3 is the outside view.
+void BM_render_house_view(benchmark::State& state) {
+    if (!open_house()) {
+        state.SkipWithError(windows().error.c_str());
+        return;
+    }
+    const auto f = static_cast<size_t>(state.range(0));
+    pk::Engine& e = *windows().house;
+    place(e, f < k_floor_y.size() ? windows().busiest[f] : k_outside);
+    // PK_BENCH_SHOTS=DIR keeps a picture of each view measured, to see what the figure stands for.
+    if (const char* dir = std::getenv("PK_BENCH_SHOTS")) {
+        const std::string file = "house_view_" + std::to_string(f) + ".png";
+        renderer_of(e).request_screenshot(std::filesystem::path(dir) / file, 0);
+    }
+    for (int i = 0; i < 3; ++i)
+        e.frame(k_dt);
+    state.SetLabel(f < k_floor_y.size() ? std::string(k_floor_names[f]) + " floor" : "outside");
+    for (auto _ : state)
+        e.frame(k_dt);
+    report(state, e);
+}
+
+// From nothing to the main menu's first frame: window, GL context, every module, the scene loaded.
+void BM_startup_main_menu(benchmark::State& state) {
+    for (auto _ : state) {
+        try {
+            auto engine = game_engine();
+            engine->load_scene("main_menu");
+            engine->frame(k_dt);
+            engine->shutdown();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+}
+
+// The floor of start-up: a bare window with a GL context, shown for one frame.
+void BM_startup_bare_window(benchmark::State& state) {
+    for (auto _ : state) {
+        try {
+            auto engine = bare_engine();
+            engine->frame(k_dt);
+            engine->shutdown();
+        } catch (const std::exception& e) {
+            state.SkipWithError(e.what());
+            return;
+        }
+    }
+}
+
+BENCHMARK(BM_render_clear_and_swap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_render_house_view)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_startup_main_menu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_startup_bare_window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    // The windows close before the platform layer's own statics go.
+    Windows& w = windows();
+    if (w.house)
+        w.house->shutdown();
+    if (w.bare)
+        w.bare->shutdown();
+    w.house.reset();
+    w.bare.reset();
+    benchmark::Shutdown();
+    return 0;
+}
