@@ -10,7 +10,7 @@
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
-#include "platform/ui/ui_system.hpp"
+#include "platform/player/ui_locator.hpp"
 
 namespace pk {
 
@@ -42,13 +42,7 @@ void AutoplayDriver::start_level(int mode, int level) {
     if (reckless_ && !std::filesystem::exists(file)) file = game_data_ / "walkthroughs" / (name + ".json");
     load_walkthrough(*pilot, file);
     pilot->set_reporter([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    pilot->set_button_locator([](Scene& scene, SceneObject& button) -> std::optional<std::pair<float, float>> {
-        auto* ui = scene.module<UiSystem>();
-        if (!ui) return std::nullopt;
-        auto p = ui->button_screen_point(button);
-        if (!p) return std::nullopt;
-        return std::make_pair(p->x, p->y);
-    });
+    pilot->set_button_locator(ui_button_locator());
     input->set_provider(std::move(pilot));
     engine_.store().set(keys::SelectMode, mode);
     engine_.store().set(keys::SelectLevel, level);

@@ -22,16 +22,16 @@
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
-#include "tests/support/game_run.hpp"
+#include "tests/scenes/game_data_run.hpp"
 
 namespace {
 
 using n_level_handeling::level_handeling;
 
 // The game's own data, with the renderer's components, which the shared bootstrap may not wire yet.
-class SceneRun : public pk::test::GameRun {
+class SceneRun : public pk::test::GameDataRun {
 public:
-    SceneRun() : GameRun(pk::test::game_data_dir()) {
+    SceneRun() {
         auto& reg = engine().registry();
         if (!reg.find("MeshRenderer")) pk::register_render_components(reg);
         engine().begin_run(1);
@@ -51,34 +51,6 @@ public:
     }
     const std::string& text(const std::string& path) { return at(path).get<pk::Text>()->text; }
 
-    // Hands the input to an autopilot that taps buttons where the UI lays them out; returns it.
-    pk::Autopilot& install_autopilot() {
-        auto pilot = std::make_unique<pk::Autopilot>();
-        pk::Autopilot* p = pilot.get();
-        pilot->set_reporter([this](const std::string& line) { reports.push_back(line); });
-        pilot->set_button_locator([](pk::Scene& s, pk::SceneObject& b) -> std::optional<std::pair<float, float>> {
-            auto* ui = s.module<pk::UiSystem>();
-            if (!ui) return std::nullopt;
-            auto point = ui->button_screen_point(b);
-            if (!point) return std::nullopt;
-            return std::make_pair(point->x, point->y);
-        });
-        scene().module<pk::InputModule>()->set_provider(std::move(pilot));
-        return *p;
-    }
-
-    // The autopilot's step lines, then the game's log lines about zones, doors and items (without the
-    // typewriter's and the wardrobe's per-frame lines).
-    std::string report_text() const {
-        std::string out;
-        for (auto& r : reports) out += r + "\n";
-        for (auto& l : log_texts())
-            if (l.rfind("lenghht", 0) != 0 && l.rfind("String", 0) != 0 && l != "Right Door" && l != "Left Door")
-                out += "log: " + l + "\n";
-        return out;
-    }
-
-    std::vector<std::string> reports;
 };
 
 struct LevelCase {

@@ -23,48 +23,21 @@
 #include "platform/scene/scene.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
-#include "tests/support/game_run.hpp"
+#include "tests/scenes/game_data_run.hpp"
 
 namespace {
 
 using n_level_handeling::level_handeling;
 
-class LevelRun : public pk::test::GameRun {
+class LevelRun : public pk::test::GameDataRun {
 public:
-    LevelRun() : GameRun(pk::test::game_data_dir()) {
+    LevelRun() {
         auto& reg = engine().registry();
         if (!reg.find("MeshRenderer")) pk::register_render_components(reg);
         engine().begin_run(1);
     }
 
     pk::SceneObject* find(const std::string& path) { return scene().find_path(path); }
-
-    // The autopilot taps buttons where the UI lays them out and reports its steps.
-    pk::Autopilot& install_autopilot() {
-        auto pilot = std::make_unique<pk::Autopilot>();
-        pk::Autopilot* p = pilot.get();
-        pilot->set_reporter([this](const std::string& line) { reports.push_back(line); });
-        pilot->set_button_locator([](pk::Scene& s, pk::SceneObject& b) -> std::optional<std::pair<float, float>> {
-            auto* ui = s.module<pk::UiSystem>();
-            if (!ui) return std::nullopt;
-            auto point = ui->button_screen_point(b);
-            if (!point) return std::nullopt;
-            return std::make_pair(point->x, point->y);
-        });
-        scene().module<pk::InputModule>()->set_provider(std::move(pilot));
-        return *p;
-    }
-
-    std::string report_text() const {
-        std::string out;
-        for (auto& r : reports) out += r + "\n";
-        for (auto& l : log_texts())
-            if (l.rfind("lenghht", 0) != 0 && l.rfind("String", 0) != 0 && l != "Right Door" && l != "Left Door")
-                out += "log: " + l + "\n";
-        return out;
-    }
-
-    std::vector<std::string> reports;
 };
 
 struct LevelCase {
