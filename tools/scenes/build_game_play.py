@@ -253,6 +253,7 @@ def controls_canvas():
         button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
                anchor="top_right", colors=PURPLE, radius=60, font=56,
                shortcut={"intent": "pause", "on_focus_lost": True}),
+        hint_ui(),
     ], shown=False)
 
 
@@ -690,6 +691,7 @@ def game_play_scene():
              [FINAL_BUILDERS[n]() if n in FINAL_BUILDERS else obj(n, shown=False) for n in FINAL_CUT_SCENES]),
         node("teachers", None, placeholders(TEACHERS)),
         sounds,
+        hint_markers(),
         {"prefab": "play_ui"},
     ]}
 
@@ -1177,6 +1179,36 @@ def oil_marker():
              static=False),
         part("beam", "cylinder", (1.0, 0.9, 0.5), (0, 0.5, 0), radius=0.05, height=1.0, emissive=(0.8, 0.7, 0.2),
              static=False)])
+
+
+# Where each level's bought hint points: the place its item is found.
+HINT_SPOTS = {
+    "hint1": "wardrobe_shelf", "hint2": "kitchen_top_shelf", "hint3": "garden_ground",
+    "M2hint1": "garden_path", "M2hint2": "first_floor_kitchen_counter", "M2hint3": "oil_corner",
+    "M3hint1": "ground_floor_floor_spot", "M3hint2": "sports_room_rack", "M3hint3": "tv_room_table",
+    "M3hint4": "sports_room_rack",
+}
+
+
+def hint_markers():
+    """A bought hint shows its level's marker: a golden beam over the place the item is found."""
+    kids = []
+    for name, where in HINT_SPOTS.items():
+        at = HOUSE.pos(spot(where))
+        kids.append(obj(name, pos=(at[0], at[1], at[2]), shown=False, children=[
+            part("ring", "cylinder", (1.0, 0.85, 0.3), (0, 0.02, 0), radius=0.35, height=0.02,
+                 emissive=(0.9, 0.7, 0.1), static=False),
+            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, 1.2, 0), radius=0.04, height=2.4,
+                 emissive=(0.9, 0.8, 0.2), static=False),
+            part("tip", "cone", (1.0, 0.8, 0.2), (0, 2.6, 0), radius=0.18, height=0.35, rot=(180, 0, 0),
+                 emissive=(0.9, 0.7, 0.1), static=False)]))
+    return node("hints", None, kids)
+
+
+def hint_ui():
+    """The hint button and panel, shown with the play controls; its hint objects are the markers above."""
+    return {"prefab": "hint_panel", "overrides": [
+        {"component": "level_hint", "fields": {name: "/hints/" + name for name in HINT_SPOTS}}]}
 
 
 def m2l3_final_cut_scene():
