@@ -43,92 +43,11 @@ STAR_VIDEO = 2
 MISSION_NAMES = {1: "THE MOUSE TRAP", 2: "KITCHEN CHAOS", 3: "THE BIG PRANK"}
 
 # ---------------------------------------------------------------------------------------------------------
-# palette
+# widgets (shared with the gameplay scene's generator)
 
-INK = [0.14, 0.11, 0.28]
-WHITE = [1, 1, 1]
-CREAM = [0.99, 0.97, 0.91]
-BACKDROP = [0.02, 0.01, 0.08, 0.72]
-SKY = [0.20, 0.13, 0.42]
-GOLD = [1.0, 0.78, 0.16]
-GREEN = ([0.22, 0.74, 0.30], [0.14, 0.52, 0.20])
-ORANGE = ([0.98, 0.55, 0.12], [0.74, 0.38, 0.06])
-BLUE = ([0.18, 0.50, 0.92], [0.11, 0.33, 0.66])
-PINK = ([0.90, 0.27, 0.52], [0.66, 0.17, 0.37])
-PURPLE = ([0.50, 0.32, 0.86], [0.34, 0.20, 0.62])
-RED = ([0.88, 0.22, 0.20], [0.62, 0.13, 0.12])
-GREY = ([0.45, 0.45, 0.55], [0.32, 0.32, 0.40])
-
-# ---------------------------------------------------------------------------------------------------------
-# widgets
-
-
-def node(name, comps=None, children=None, shown=None):
-    o = {"name": name}
-    if shown is not None:
-        o["shown"] = shown
-    if comps:
-        o["components"] = comps
-    if children:
-        o["children"] = children
-    return o
-
-
-def place(c, pos=(0, 0), size=None, anchor="center"):
-    if anchor != "center":
-        c["anchor"] = anchor
-    if any(pos):
-        c["pos"] = list(pos)
-    if size is not None:
-        c["size"] = list(size)
-    return c
-
-
-def text(name, s, pos=(0, 0), size=(600, 80), anchor="center", font=44, color=WHITE, bold=False,
-         align=None, shown=None, background=None):
-    c = place({"type": "Text", "text": s, "font_size": font, "color": color}, pos, size, anchor)
-    if bold:
-        c["bold"] = True
-    if align:
-        c["align"] = align
-    if background:
-        c["background"] = background
-    return node(name, [c], shown=shown)
-
-
-def image(name, color, pos=(0, 0), size=(100, 100), anchor="center", radius=0, shape=None, thickness=None,
-          blocks=False, children=None, shown=None):
-    c = place({"type": "Image", "color": color}, pos, size, anchor)
-    if radius:
-        c["corner_radius"] = radius
-    if shape:
-        c["shape"] = shape
-    if thickness:
-        c["thickness"] = thickness
-    if blocks:
-        c["blocks_pointer"] = True
-    return node(name, [c], children, shown)
-
-
-def binding(target, op, arg=None, component=None):
-    b = {"target": target, "op": op}
-    if component:
-        b["component"] = component
-    if arg is not None:
-        b["arg"] = arg
-    return b
-
-
-def button(name, label, on_press, pos=(0, 0), size=(420, 130), anchor="center", colors=BLUE, font=48,
-           children=None, shown=None, radius=28, label_color=WHITE):
-    c = place({"type": "Button", "on_press": on_press, "normal_color": colors[0], "pressed_color": colors[1],
-               "corner_radius": radius}, pos, size, anchor)
-    kids = []
-    if label:
-        kids.append(text("label", label, size=(size[0] - 30, size[1] - 20), font=font, color=label_color,
-                         bold=True))
-    kids += children or []
-    return node(name, [c], kids, shown)
+from ui_kit import (  # noqa: E402
+    WHITE, INK, CREAM, GOLD, SKY, BACKDROP, GREEN, ORANGE, BLUE, PINK, PURPLE, RED, GREY,
+    node, place, text, image, binding, button, backdrop, coin_icon, star_icon)
 
 
 def ad_canvas():
@@ -148,10 +67,6 @@ def ad_canvas():
     return node("ad_canvas", [{"type": "Canvas", "order": 100}], [card, banner])
 
 
-def backdrop():
-    """Dims what lies beneath a window and keeps presses from reaching it."""
-    return image("backdrop", BACKDROP, size=(0, 0), anchor="stretch", blocks=True)
-
 
 def window(name, title, size, children, shown=False, color=CREAM):
     """A centred window over a backdrop: a rounded card with a title ribbon."""
@@ -162,15 +77,6 @@ def window(name, title, size, children, shown=False, color=CREAM):
     return node(name, None, [backdrop(), card], shown)
 
 
-def coin_icon(name="icon", pos=(0, 0), anchor="center", d=64):
-    return image(name, GOLD, pos, (d, d), anchor, shape="circle", children=[
-        image("rim", [0.85, 0.55, 0.05], size=(d * 0.72, d * 0.72), shape="ring", thickness=5)])
-
-
-def star_icon(name="icon", pos=(0, 0), anchor="center", d=64):
-    # A star drawn with the shapes at hand: a gold disc with a bright cross.
-    return image(name, [1.0, 0.86, 0.25], pos, (d, d), anchor, shape="circle", children=[
-        image("shine", [1, 1, 0.85], size=(d * 0.66, d * 0.66), shape="crosshair", thickness=7)])
 
 
 def close_button(target, op, component=None):
@@ -233,7 +139,7 @@ def mode_selection_panel():
     for mode in (1, 2, 3):
         x = (mode - 2) * 520
         colors = (GREEN, BLUE, PINK)[mode - 1]
-        cards.append(button(f"mode_{mode}_btn", None, binding(LOGIC, "selectMode", mode, "ModeSelection"),
+        cards.append(button(f"mode_{mode}_btn", None, binding(LOGIC, "selectMode", arg=mode, component="ModeSelection"),
                             pos=(x, 60), size=(460, 520), colors=colors, radius=48, children=[
                                 text("number", f"MISSION {mode}", pos=(0, 50), size=(420, 90), anchor="top",
                                      font=64, bold=True),
@@ -266,7 +172,7 @@ def mode_panel(mode):
         x = (i - (n - 1) / 2) * 400
         level = i + 1
         kids = [
-            button("level_btn", None, binding(LOGIC, "level_select", level, "level_selection"), pos=(0, -25),
+            button("level_btn", None, binding(LOGIC, "level_select", arg=level, component="level_selection"), pos=(0, -25),
                    size=(300, 300), colors=(ORANGE, GREEN, BLUE)[i % 3], radius=40, children=[
                        text("number", str(level), pos=(0, -15), size=(260, 170), font=140, bold=True),
                        text("caption", "LEVEL", pos=(0, -18), size=(260, 60), anchor="bottom", font=40,
@@ -277,14 +183,14 @@ def mode_panel(mode):
         if i >= 1:
             offer = i - 1
             kids.append(button("video_btn", None,
-                               binding(LOGIC, "ShowAd", VIDEO_BUTTON_NUMBERS[mode][offer], "level_selection"),
+                               binding(LOGIC, "ShowAd", arg=VIDEO_BUTTON_NUMBERS[mode][offer], component="level_selection"),
                                pos=(0, 200), size=(300, 120), colors=ORANGE, radius=30, shown=False, children=[
                                    text("count", "0", pos=(20, 0), size=(80, 90), anchor="left", font=56,
                                         bold=True),
                                    text("label", "VIDEOS TO UNLOCK", pos=(-12, 0), size=(190, 100), anchor="right",
                                         font=28, bold=True),
                                ]))
-            kids.append(button("stars_btn", None, binding(LOGIC, "buy_star", offer, "level_selection"),
+            kids.append(button("stars_btn", None, binding(LOGIC, "buy_star", arg=offer, component="level_selection"),
                                pos=(0, 200), size=(300, 120), colors=PURPLE, radius=30, shown=False, children=[
                                    star_icon(pos=(20, 0), anchor="left", d=60),
                                    text("count", "0", pos=(92, 0), size=(80, 90), anchor="left", font=56,
@@ -381,7 +287,7 @@ def windows():
         star_icon(pos=(0, -100), d=140),
         text("offer", "Collect more stars in the levels, or watch a video for 1 star.", pos=(0, 40),
              size=(820, 140), font=42, color=INK),
-        button("watch_btn", "WATCH VIDEO +1", binding(LOGIC, "ShowAd", STAR_VIDEO, "level_selection"),
+        button("watch_btn", "WATCH VIDEO +1", binding(LOGIC, "ShowAd", arg=STAR_VIDEO, component="level_selection"),
                pos=(0, -50), size=(520, 130), anchor="bottom", colors=ORANGE, font=48),
         close_button(LOGIC, "hide_pop_up", "level_selection"),
     ])
