@@ -4,10 +4,12 @@
 #include "flow/level_end.hpp"
 #include "flow/level_handeling.hpp"
 #include "flow/play_ui.hpp"
+#include "flow/scene_switch.hpp"
 
 void register_flow_components(pk::ComponentRegistry& registry) {
     n_level_handeling::level_handeling::register_type(registry);
     playUI::register_type(registry);
     char_caught::register_type(registry);
     level_end::register_type(registry);
+    SceneSwitch::register_type(registry);
 }

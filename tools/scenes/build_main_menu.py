@@ -97,12 +97,14 @@ def main_menu_panel():
         ("rate_btn", "RATE US", binding(LOGIC, "rate_us", component="main_UI"), ORANGE),
         ("more_btn", "MORE GAMES", binding(LOGIC, "more_game", component="main_UI"), PURPLE),
         ("other_game_btn", "NEW GAME", binding(LOGIC, "show_GameAds", component="main_UI"), PINK),
+        # The teaser: the teacher in front of the camera, to be poked on the belly or the head.
+        ("teaser_btn", "TEASE HER", binding("/teaser_switch", "load", component="SceneSwitch"), GREEN),
         ("exit_btn", "EXIT", binding(LOGIC, "exit", component="main_UI"), RED),
     ]
     row = []
     for i, (n, label, b, colors) in enumerate(bottom):
-        x = (i - (len(bottom) - 1) / 2) * 330
-        row.append(button(n, label, b, pos=(x, -60), size=(300, 120), anchor="bottom", colors=colors, font=38))
+        x = (i - (len(bottom) - 1) / 2) * 310
+        row.append(button(n, label, b, pos=(x, -60), size=(290, 120), anchor="bottom", colors=colors, font=36))
 
     landscape = image("daily_reward_landscape", [0.30, 0.20, 0.55, 0.92], pos=(60, 40), size=(360, 460),
                       anchor="left", radius=36, shown=False, children=[
@@ -390,6 +392,7 @@ def main_menu_scene(settings):
         node("bg_music", [{"type": "AudioSource", "clip": "menu_music", "loop": True, "play_on_start": True,
                            "volume": 0.6}]),
         node("click", [{"type": "AudioSource", "clip": "click"}]),
+        node("teaser_switch", [{"type": "SceneSwitch", "scene_name": "teaser", "click": "/click"}]),
         # Shown from the start, so their single-instance references are set before any button is pressed.
         node(WALLET[1:], [wallet]),
         node(LOGIC[1:], [main_ui, mode_sel, selection, bonus]),
