@@ -27,13 +27,14 @@ void AnimSystem::scene_loaded(Scene& scene) {
 
 void AnimSystem::late_update(Scene& /*scene*/, double dt) {
     const auto step = static_cast<float>(dt);
-    // Copies: an animation event may switch other animators or effects on or off while we walk.
-    const std::vector<Animator*> animators = animators_;
-    for (Animator* a : animators)
+    // Copies: an animation event may switch other animators or effects on or off while we walk. The
+    // copies keep their room from frame to frame, so a frame allocates nothing.
+    walk_animators_.assign(animators_.begin(), animators_.end());
+    for (Animator* a : walk_animators_)
         if (a->active())
             a->advance(step);
-    const std::vector<ParticleEffect*> effects = effects_;
-    for (ParticleEffect* p : effects)
+    walk_effects_.assign(effects_.begin(), effects_.end());
+    for (ParticleEffect* p : walk_effects_)
         if (p->active())
             p->advance(step);
 }

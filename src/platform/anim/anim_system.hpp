@@ -43,6 +43,8 @@ private:
     AnimClipLibrary library_;
     std::vector<Animator*> animators_;
     std::vector<ParticleEffect*> effects_;
+    std::vector<Animator*> walk_animators_;      // late_update's copies of the lists
+    std::vector<ParticleEffect*> walk_effects_;
 };
 
 }  // namespace pk

@@ -152,7 +152,7 @@ void Animator::bind() {
     bound_transitions_ = std::move(trans);
     for (auto& t : bound_transitions_)
         if (!t.when.empty())
-            params_.try_emplace(t.when, false);
+            t.param = &params_.try_emplace(t.when, false).first->second;
     for (auto& p : parameters)
         params_.try_emplace(p, false);
     if (current_ >= static_cast<int>(bound_states_.size()))
@@ -253,7 +253,7 @@ void Animator::advance(float dt) {
     for (const BoundTransition& t : bound_transitions_) {
         if (t.to == current_ || (t.from >= 0 && t.from != current_))
             continue;
-        if (t.when.empty() ? clip_done() : get_bool(t.when) == t.is) {
+        if (t.when.empty() ? clip_done() : *t.param == t.is) {
             // The new state shows its start pose this frame, as an enabled animator does; its time runs
             // from the next frame.
             enter(t.to);

@@ -107,6 +107,7 @@ private:
         int from = -1;  // -1: any
         int to = 0;
         std::string when;
+        const bool* param = nullptr;  // the value of `when` in params_ (its entry never goes away)
         bool is = true;
     };
 

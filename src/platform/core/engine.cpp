@@ -32,7 +32,8 @@ void Engine::begin_run(uint64_t seed) {
 
 void Engine::load_scene(const std::string& name) { scenes_.load_now(name); }
 
-void Engine::each_hook(const std::function<void(FrameHooks&)>& f) {
+template <class F>
+void Engine::each_hook(F&& f) {
     for (auto* m : run_.modules) f(*m);
     if (Scene* s = scenes_.current())
         for (auto& sys : s->systems()) f(*sys);

@@ -45,6 +45,9 @@ public:
         T& ref = *m;
         run_.modules.push_back(m.get());
         run_.module_by_type[std::type_index(typeid(T))] = m.get();
+        const void* key = type_key<T>();
+        std::erase_if(run_.module_by_key, [&](const auto& e) { return e.first == key; });
+        run_.module_by_key.emplace_back(key, m.get());
         modules_.push_back(std::move(m));
         return ref;
     }
@@ -61,7 +64,9 @@ public:
     void shutdown();
 
 private:
-    void each_hook(const std::function<void(FrameHooks&)>& f);
+    // Calls `f` on every module, then on every system of the loaded scene (defined where used).
+    template <class F>
+    void each_hook(F&& f);
 
     std::filesystem::path data_dir_;
     GameClock clock_;

@@ -18,6 +18,7 @@ Scene& Component::scene() const { return object_->scene(); }
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    object_->structure_changed();
     object_->run_lifecycle(object_->shown());
 }
 

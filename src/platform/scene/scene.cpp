@@ -9,7 +9,14 @@
 
 namespace pk {
 
-Scene::Scene(std::string name, RunContext& run) : name_(std::move(name)), run_(run) {}
+namespace {
+// One counter for every scene, so a new scene never repeats a version an old one had.
+uint64_t g_structure_counter = 0;
+}  // namespace
+
+Scene::Scene(std::string name, RunContext& run) : name_(std::move(name)), run_(run) { structure_changed(); }
+
+void Scene::structure_changed() { structure_version_ = ++g_structure_counter; }
 
 Scene::~Scene() { clear(); }
 
@@ -40,6 +47,7 @@ void Scene::insert(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
 void Scene::rebuild_order() {
     if (!order_dirty_) return;
     active_dirty_ = true;
+    structure_changed();
     order_.clear();
     order_.reserve(owned_.size());
     std::vector<SceneObject*> stack;
@@ -125,11 +133,13 @@ void Scene::begin_lifecycle() {
 void Scene::rebuild_active() {
     active_list_.clear();
     fixed_list_.clear();
+    unstarted_ = 0;
     for (auto* o : order_) {
         if (!o->active_) continue;
         for (auto& c : o->components_) {
             if (!c->active_) continue;
             if (c->type_->has_update() || !c->started_) active_list_.push_back(c.get());
+            if (!c->started_) ++unstarted_;
             if (c->type_->has_fixed_update()) fixed_list_.push_back(c.get());
         }
     }
@@ -146,14 +156,60 @@ void Scene::run_fixed_updates() {
     }
 }
 
+namespace {
+// Stands in the update list for a component switched off while the list is walked: its update does nothing.
+// Never freed, so it outlives every scene.
+Component& idle_component() {
+    static Component* const idle = new Component();
+    return *idle;
+}
+}  // namespace
+
+void Scene::active_changed(Component* c, bool now) {
+    active_dirty_ = true;
+    if (!updating_) return;
+    if (!now) {
+        for (size_t i = 0; i < active_list_.size(); ++i)
+            if (active_list_[i] == c) {
+                active_list_[i] = &idle_component();
+                parked_.emplace_back(i, c);
+                break;
+            }
+        return;
+    }
+    for (auto it = parked_.begin(); it != parked_.end(); ++it)
+        if (it->second == c) {
+            active_list_[it->first] = c;
+            parked_.erase(it);
+            break;
+        }
+}
+
 void Scene::run_updates() {
     if (active_dirty_) rebuild_active();
     const size_t n = active_list_.size();
+    if (unstarted_ == 0) {
+        // Every component of the list is active and started. One switched off during the pass is swapped
+        // for an idle stand-in (and back if it is switched on again before its turn), so the walk needs no
+        // look at each component's flags. The list itself is only rebuilt between passes.
+        struct Pass {
+            Scene& s;
+            ~Pass() {
+                s.updating_ = false;
+                s.parked_.clear();
+            }
+        } pass{*this};
+        updating_ = true;
+        Component* const* list = active_list_.data();
+        for (size_t i = 0; i < n; ++i) list[i]->update();
+        return;
+    }
     for (size_t i = 0; i < n; ++i) {
         Component* c = active_list_[i];
         if (!c->active_) continue;
         if (!c->started_) {
             c->started_ = true;
+            --unstarted_;
             c->start();
             // Types without an update of their own leave the pass once started.
             if (!c->type_->has_update()) active_dirty_ = true;
@@ -168,6 +224,7 @@ void Scene::destroy_subtree(SceneObject* obj) {
     for (auto& c : obj->components_) {
         if (c->active_) {
             c->active_ = false;
+            if (updating_) active_changed(c.get(), false);
             c->on_disable();
         }
         if (c->created_) c->destroyed();
@@ -202,6 +259,7 @@ void Scene::clear() {
     active_dirty_ = true;
     owned_.clear();
     live_ = false;
+    structure_changed();
 }
 
 std::vector<std::unique_ptr<SceneObject>> Scene::take_survivors() {

@@ -1,12 +1,14 @@
 #pragma once
 // A loaded scene: its objects in scene order, the per-scene systems, and the way to the run's services.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/frame_hooks.hpp"
@@ -34,6 +36,8 @@ struct RunContext {
     SceneManager* scenes = nullptr;
     std::vector<EngineModule*> modules;
     std::unordered_map<std::type_index, EngineModule*> module_by_type;
+    // The same modules by type_key<T>(), for the lookups made every frame.
+    std::vector<std::pair<const void*, EngineModule*>> module_by_key;
 };
 
 class Scene {
@@ -57,6 +61,9 @@ public:
     SceneObject* find_path(std::string_view path) const;
     // Every object, in scene order.
     const std::vector<SceneObject*>& objects() const { return order_; }
+    // Changes whenever objects are added, removed, shown or hidden, or components added, enabled or
+    // disabled; never repeats across scenes of a run (lets systems keep what they derived from the tree).
+    uint64_t structure_version() const { return structure_version_; }
     // Every component of type T (or derived), in scene order, shown or not.
     template <class T>
     std::vector<T*> all_of() const {
@@ -82,20 +89,26 @@ public:
     // A run-wide module of type T, or null.
     template <class T>
     T* module() const {
-        auto it = run_.module_by_type.find(std::type_index(typeid(T)));
-        return it == run_.module_by_type.end() ? nullptr : static_cast<T*>(it->second);
+        const void* key = type_key<T>();
+        for (auto& [k, m] : run_.module_by_key)
+            if (k == key) return static_cast<T*>(m);
+        return nullptr;
     }
     // A per-scene system of type T, or null.
     template <class T>
     T* system() const {
-        auto it = system_by_type_.find(std::type_index(typeid(T)));
-        return it == system_by_type_.end() ? nullptr : static_cast<T*>(it->second);
+        const void* key = type_key<T>();
+        for (auto& [k, s] : system_by_key_)
+            if (k == key) return static_cast<T*>(s);
+        return nullptr;
     }
     // Adds a per-scene system (done by the engine before the scene's objects are made).
     template <class T>
     T& add_system(std::unique_ptr<T> s) {
         T& ref = *s;
-        system_by_type_[std::type_index(typeid(T))] = s.get();
+        const void* key = type_key<T>();
+        std::erase_if(system_by_key_, [&](const auto& e) { return e.first == key; });
+        system_by_key_.emplace_back(key, s.get());
         systems_.push_back(std::move(s));
         return ref;
     }
@@ -119,6 +132,10 @@ private:
     void insert(std::unique_ptr<SceneObject> obj, SceneObject* parent);
     void destroy_subtree(SceneObject* obj);
     void rebuild_order();
+    void structure_changed();
+    // Notes that `c` became active (`now`) or stopped being so: the update list is rebuilt before the next
+    // pass, and a pass in progress skips a component switched off (or takes it back when switched on again).
+    void active_changed(Component* c, bool now);
     std::vector<std::unique_ptr<SceneObject>> take_survivors();
     void adopt_survivors(std::vector<std::unique_ptr<SceneObject>> survivors);
 
@@ -128,14 +145,18 @@ private:
     std::vector<SceneObject*> order_;                  // scene order: roots in order, each depth first
     std::vector<SceneObject*> roots_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
-    std::unordered_map<std::type_index, SceneSystem*> system_by_type_;
+    std::vector<std::pair<const void*, SceneSystem*>> system_by_key_;
     void rebuild_active();
 
     // Active components in scene order that need the update pass (an update of their own, or a start still
     // to come) and the fixed pass; rebuilt when the set of active components changes.
     std::vector<Component*> active_list_;
     std::vector<Component*> fixed_list_;
+    size_t unstarted_ = 0;  // components of active_list_ whose start() is still to come
+    bool updating_ = false;  // the unchecked update pass is walking active_list_
+    std::vector<std::pair<size_t, Component*>> parked_;  // entries it swapped for the idle stand-in
     bool active_dirty_ = true;
+    uint64_t structure_version_ = 0;
     bool live_ = false;
     bool order_dirty_ = false;
     bool has_destroyed_ = false;

@@ -11,7 +11,9 @@ namespace pk {
 
 namespace {
 uint64_t g_transform_counter = 0;
-}
+}  // namespace
+
+void SceneObject::structure_changed() { scene_->structure_changed(); }
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
@@ -82,6 +84,7 @@ void SceneObject::refresh_active(bool lifecycle) {
     bool now = shown_self_ && !destroy_pending_ && (!parent_ || parent_->active_);
     bool changed = now != active_;
     active_ = now;
+    if (changed) structure_changed();
     if (lifecycle && live_) {
         if (changed || now) run_lifecycle(now);
         if (changed && !now)
@@ -108,11 +111,11 @@ void SceneObject::run_lifecycle(bool now_active) {
             Component* c = components_[i].get();
             if (c->enabled_ && !c->active_ && active_) {
                 c->active_ = true;
-                scene_->active_dirty_ = true;
+                scene_->active_changed(c, true);
                 c->on_enable();
             } else if (!c->enabled_ && c->active_) {
                 c->active_ = false;
-                scene_->active_dirty_ = true;
+                scene_->active_changed(c, false);
                 c->on_disable();
             }
         }
@@ -121,7 +124,7 @@ void SceneObject::run_lifecycle(bool now_active) {
             Component* c = components_[i].get();
             if (c->active_) {
                 c->active_ = false;
-                scene_->active_dirty_ = true;
+                scene_->active_changed(c, false);
                 c->on_disable();
             }
         }
@@ -152,6 +155,8 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     }
     c->object_ = this;
     components_.push_back(std::move(c));
+    lookups_.clear();
+    structure_changed();
     if (live_ && active_) run_lifecycle(true);
 }
 

@@ -14,6 +14,14 @@ namespace pk {
 class Scene;
 class ComponentType;
 
+// An address that stands for the type T, the same wherever it is asked for in the program: a lookup by type
+// that compares these compares pointers only (type_info comparisons may fall back to comparing names).
+template <class T>
+const void* type_key() {
+    static const char key = 0;
+    return &key;
+}
+
 class SceneObject {
 public:
     static constexpr std::string_view k_untagged = "Untagged";
@@ -84,9 +92,16 @@ public:
     // First component of type T (or derived), or null.
     template <class T>
     T* get() const {
+        // Game components look their neighbours up every frame: the answer is remembered per type until a
+        // component is added (components leave only with their object).
+        const void* key = type_key<T>();
+        for (const Lookup& l : lookups_)
+            if (l.key == key) return static_cast<T*>(l.found);
+        T* found = nullptr;
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
-        return nullptr;
+            if ((found = dynamic_cast<T*>(c.get()))) break;
+        lookups_.push_back({key, found});
+        return found;
     }
     // First component of type T on this object or any descendant, depth first.
     template <class T>
@@ -112,8 +127,16 @@ private:
     friend class SceneManager;
     friend class Component;
 
+    // One remembered get<T>() answer, by type_key<T>().
+    struct Lookup {
+        const void* key;
+        Component* found;
+    };
+
     void attach(std::unique_ptr<Component> c);
     void touch();
+    // Something a layout depends on changed: shown flags, order, components or their enabled flags.
+    void structure_changed();
     void refresh_active(bool lifecycle);
     void run_lifecycle(bool now_active);
 
@@ -128,6 +151,7 @@ private:
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    mutable std::vector<Lookup> lookups_;
     Vec3 local_pos_{};
     Quat local_rot_{};
     Vec3 local_scale_{1, 1, 1};

@@ -74,60 +74,116 @@ UiVec2 UiSystem::screen_size(const Scene& scene) const {
     return {static_cast<float>(width_), static_cast<float>(height_)};
 }
 
-void UiSystem::layout(Scene& scene) {
-    laid_.clear();
-    UiVec2 screen = screen_size(scene);
-    float s = screen.y / k_reference_height;
-    UiRect screen_ref{0, 0, screen.x / s, k_reference_height};
-
-    // What an object hands its children: the rectangle they lay out in, their tint, their canvas.
-    struct Frame {
-        UiRect rect;
-        UiColor tint;
-        int order;
-        size_t canvas_seq;
-    };
-    std::unordered_map<const SceneObject*, Frame> frames;
-    size_t seq = 0, canvas_seq = 0;
+void UiSystem::make_plan(Scene& scene) {
+    plan_nodes_.clear();
+    plan_widgets_.clear();
+    plan_canvases_.clear();
+    std::unordered_map<const SceneObject*, int> node_of;
+    size_t canvas_seq = 0;
     for (SceneObject* o : scene.objects()) {
         if (!o->shown())
             continue;
-        auto parent = o->parent() ? frames.find(o->parent()) : frames.end();
-        bool in_ui = parent != frames.end();
+        int parent = -1;
+        if (o->parent())
+            if (auto it = node_of.find(o->parent()); it != node_of.end())
+                parent = it->second;
+        bool in_ui = parent >= 0;
         if (!in_ui && o->components().empty())
             continue;
-        Frame f = in_ui ? parent->second : Frame{screen_ref, {1, 1, 1, 1}, 0, 0};
+        const int self = static_cast<int>(plan_nodes_.size());
+        PlanNode n{parent, nullptr, parent >= 0 ? plan_nodes_[parent].canvas_node : -1, 0, plan_widgets_.size(), 0};
         if (auto* c = o->get<Canvas>(); c && c->enabled()) {
-            f = {screen_ref, {1, 1, 1, 1}, c->order, ++canvas_seq};
+            n.canvas = c;
+            n.canvas_node = self;
+            n.canvas_seq = ++canvas_seq;
             in_ui = true;
         }
-        Frame child = f;
-        bool first = true;
         for (auto& comp : o->components()) {
             auto* w = dynamic_cast<Widget*>(comp.get());
             if (!w || !w->enabled())
                 continue;
+            plan_widgets_.push_back({w, dynamic_cast<Button*>(w), dynamic_cast<Image*>(w), n.canvas_node, 0});
+            in_ui = true;
+        }
+        n.end_widget = plan_widgets_.size();
+        if (!in_ui)
+            continue;
+        node_of[o] = self;
+        if (n.canvas)
+            plan_canvases_.push_back(self);
+        plan_nodes_.push_back(n);
+    }
+    frames_.resize(plan_nodes_.size());
+}
+
+void UiSystem::sort_plan() {
+    plan_orders_.clear();
+    for (int n : plan_canvases_)
+        plan_orders_.push_back(plan_nodes_[n].canvas->order);
+    // Drawing order: by canvas order, then by the canvas's place in the scene; scene order among equals.
+    auto key = [&](const PlanWidget& w) {
+        if (w.canvas_node < 0)
+            return std::pair<int, size_t>{0, 0};
+        const PlanNode& c = plan_nodes_[w.canvas_node];
+        return std::pair<int, size_t>{c.canvas->order, c.canvas_seq};
+    };
+    std::vector<size_t> order(plan_widgets_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return key(plan_widgets_[a]) < key(plan_widgets_[b]); });
+    for (size_t i = 0; i < order.size(); ++i)
+        plan_widgets_[order[i]].laid_index = i;
+    laid_.resize(plan_widgets_.size());
+}
+
+void UiSystem::layout(Scene& scene) {
+    // The tree is walked (and the drawing order worked out) only when its structure changed; what widgets
+    // and canvases hold in their fields is read afresh on every call.
+    if (plan_scene_ != &scene || plan_version_ != scene.structure_version()) {
+        make_plan(scene);
+        plan_scene_ = &scene;
+        plan_version_ = scene.structure_version();
+        sort_plan();
+    } else {
+        for (size_t i = 0; i < plan_canvases_.size(); ++i)
+            if (plan_nodes_[plan_canvases_[i]].canvas->order != plan_orders_[i]) {
+                sort_plan();
+                break;
+            }
+    }
+
+    UiVec2 screen = screen_size(scene);
+    float s = screen.y / k_reference_height;
+    UiRect screen_ref{0, 0, screen.x / s, k_reference_height};
+    const Frame root{screen_ref, {1, 1, 1, 1}};
+    for (size_t i = 0; i < plan_nodes_.size(); ++i) {
+        const PlanNode& n = plan_nodes_[i];
+        const Frame f = n.canvas || n.parent < 0 ? root : frames_[n.parent];
+        int order = 0;
+        size_t canvas_seq = 0;
+        if (n.canvas_node >= 0) {
+            const PlanNode& c = plan_nodes_[n.canvas_node];
+            order = c.canvas->order;
+            canvas_seq = c.canvas_seq;
+        }
+        Frame child = f;
+        for (size_t k = n.first_widget; k < n.end_widget; ++k) {
+            const PlanWidget& pw = plan_widgets_[k];
+            Widget* w = pw.widget;
             UiRect r = place_rect(f.rect, w->anchor, w->pos, w->size);
             UiRect px{r.x * s, r.y * s, r.w * s, r.h * s};
             w->screen_rect_ = px;
-            laid_.push_back({w, px, f.tint, f.order, f.canvas_seq, seq++});
-            if (first)
+            laid_[pw.laid_index] = {w, pw.button, pw.image, px, f.tint, order, canvas_seq, k};
+            if (k == n.first_widget)
                 child.rect = r;
-            first = false;
-            if (auto* b = dynamic_cast<Button*>(w); b && !b->interactable) {
+            if (pw.button && !pw.button->interactable) {
                 // The label and icons of a button that cannot be pressed fade with it.
                 child.tint.a *= 0.5f;
             }
-            in_ui = true;
         }
-        if (in_ui)
-            frames[o] = child;
+        frames_[i] = child;
     }
-    std::stable_sort(laid_.begin(), laid_.end(), [](const Laid& a, const Laid& b) {
-        if (a.canvas_order != b.canvas_order)
-            return a.canvas_order < b.canvas_order;
-        return a.canvas_seq < b.canvas_seq;
-    });
 }
 
 const UiSystem::Laid* UiSystem::laid_of(const Widget* w) const {
@@ -155,9 +211,9 @@ UiSystem::Hit UiSystem::hit_test(Scene& scene, UiVec2 p) {
     for (auto it = laid_.rbegin(); it != laid_.rend(); ++it) {
         if (!it->px.contains(p))
             continue;
-        if (auto* b = dynamic_cast<Button*>(it->widget))
-            return {b, true};
-        if (auto* img = dynamic_cast<Image*>(it->widget); img && img->blocks_pointer)
+        if (it->button)
+            return {it->button, true};
+        if (it->image && it->image->blocks_pointer)
             return {nullptr, true};
     }
     return {};
@@ -236,6 +292,7 @@ void UiSystem::scene_loaded(Scene& scene) {
 
 void UiSystem::scene_unloading(Scene&) {
     current_ = nullptr;
+    plan_scene_ = nullptr;
     presses_.clear();
     taps_.clear();
     laid_.clear();
@@ -268,8 +325,8 @@ void UiSystem::ui(Scene& scene) {
         layout(scene);
 
     for (auto& l : laid_)
-        if (auto* b = dynamic_cast<Button*>(l.widget))
-            b->held_ = false;
+        if (l.button)
+            l.button->held_ = false;
     std::erase_if(presses_, [&](const Press& p) { return !is_laid(p.button); });
     for (auto& p : presses_)
         if (p.inside)

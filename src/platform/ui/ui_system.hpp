@@ -17,6 +17,8 @@
 namespace pk {
 
 class Button;
+class Canvas;
+class Image;
 class Scene;
 class SceneObject;
 class Widget;
@@ -80,6 +82,8 @@ public:
 private:
     struct Laid {
         Widget* widget;
+        Button* button;  // the widget as a button, or null
+        Image* image;    // the widget as an image, or null
         UiRect px;
         UiColor tint;
         int canvas_order;
@@ -91,10 +95,33 @@ private:
         Button* button;
         bool inside;
     };
+    // What the layout derives from the scene's tree alone, kept while the tree's structure version holds:
+    // the objects that take part in the layout, in scene order, and their widgets.
+    struct PlanNode {
+        int parent;          // node of the parent object, or -1: the node lays out in the screen
+        Canvas* canvas;      // its own enabled canvas, or null
+        int canvas_node;     // node whose canvas it is drawn on (itself, or from its parent), or -1
+        size_t canvas_seq;   // that canvas's place among the shown canvases, from 1
+        size_t first_widget; // its widgets are plan_widgets_[first_widget, end_widget)
+        size_t end_widget;
+    };
+    struct PlanWidget {
+        Widget* widget;
+        Button* button;    // the widget as a button, or null
+        Image* image;      // the widget as an image, or null
+        int canvas_node;   // node whose canvas the widget is drawn on, or -1
+        size_t laid_index; // where the widget stands in laid_ (drawing order)
+    };
+    struct Frame {
+        UiRect rect;
+        UiColor tint;
+    };
     void pointer(Scene& scene, int64_t id, TouchPhase phase, UiVec2 p);
     bool is_laid(const Button* b) const;
     const Laid* laid_of(const Widget* w) const;
     void build(Scene& scene);
+    void make_plan(Scene& scene);
+    void sort_plan();
 
     int width_, height_;
     bool draw_;
@@ -102,6 +129,13 @@ private:
     uint64_t font_paths_seen_ = 0;
     UiDrawList list_;
     std::vector<Laid> laid_;
+    const Scene* plan_scene_ = nullptr;
+    uint64_t plan_version_ = 0;
+    std::vector<PlanNode> plan_nodes_;
+    std::vector<PlanWidget> plan_widgets_;
+    std::vector<int> plan_canvases_;  // the nodes that have a canvas
+    std::vector<int> plan_orders_;    // their canvas orders when laid_ was last sorted
+    std::vector<Frame> frames_;     // per node: what it hands its children
     Scene* current_ = nullptr;  // the loaded scene, for pointer claims from the input stage
     std::vector<Press> presses_;
     std::vector<UiVec2> taps_;

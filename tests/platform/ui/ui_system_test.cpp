@@ -232,6 +232,33 @@ TEST_F(UiPress, button_of_a_hidden_panel_ignores_taps) {
     EXPECT_EQ(hits(), 1);
 }
 
+TEST_F(UiPress, presses_follow_widgets_changed_between_frames) {
+    auto& c = run.get<Counter>("/counter");
+    // Moved by its fields alone: the old place is empty, the new one presses.
+    run.get<Button>("/canvas/a").pos = {400, 0};
+    run.tap(960, 540);
+    EXPECT_EQ(c.hits, 0);
+    run.tap(1360, 540);
+    EXPECT_EQ(c.hits, 1);
+    // The covering canvas sent below: the later button of the other canvas is on top now.
+    run.get<Canvas>("/over").order = -1;
+    run.tap(100, 1000);
+    EXPECT_EQ(c.last_arg, 3);
+    // That button switched off: the one beneath it takes the press.
+    run.get<Button>("/canvas/low_twin").set_enabled(false);
+    run.tap(100, 1000);
+    EXPECT_EQ(c.last_arg, 1);
+    // A button made while playing presses like the ones from the scene file.
+    SceneObject& late = run.scene().create_object("late", &run.at("/canvas"));
+    auto& b = late.add<Button>();
+    b.anchor = UiAnchor::top_right;
+    b.size = {200, 100};
+    b.on_press = {&c, c.type().find_op("hit_n"), 7};
+    run.tap(1800, 50);
+    EXPECT_EQ(c.last_arg, 7);
+    EXPECT_EQ(run.ui().rect_of(b), (UiRect{1720, 0, 200, 100}));
+}
+
 TEST_F(UiPress, autopilot_presses_through_the_same_hit_test) {
     auto point = run.ui().button_screen_point(run.at("/canvas/a"));
     ASSERT_TRUE(point.has_value());
