@@ -2,11 +2,14 @@
 // the player walking, against its floor (the library calls such a frame cannot avoid: the item ray, one
 // capsule sweep of the walk, one trigger step and one crowd update, made straight on the scene's
 // PhysicsWorld and NavWorld); the same frame with 1, 10 and 100 patrolling teachers, each with her sight
-// ray, against the same floor per teacher count; and loading "game_play" (navigation mesh built) against
-// parsing its scene file alone. Goals: within 2x of the floor, and under 1% of a 60 fps frame (167 us).
+// ray, against the same floor per teacher count; the same frame with the house copied 1, 4 and 16 times
+// side by side, a patrolling teacher (the game's teacher prefab, animated) in each copy, against the same
+// floor per copy count; and loading "game_play" (navigation mesh built) against parsing its scene file
+// alone. Goals: within 2x of the floor, and under 1% of a 60 fps frame (167 us).
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -84,9 +87,39 @@ std::string read_file(const std::string& path) {
 const pk::Vec3 k_round_a{0, 0, 1.5f};
 const pk::Vec3 k_round_b{-0.75f, 0, 9.3f};
 
-// "game_play" with `teachers` patrolling agents added at the top level.
-std::string game_play_with(int teachers) {
+// Copies of the house stand in a row along +X this far apart: the house's ground plane is 120 m square, so
+// neighbours touch at its edges and nothing of one copy (walls, floors, garden) overlaps another.
+constexpr float k_house_spacing = 120.0f;
+
+pk::Vec3 house_offset(int copy) {
+    return {static_cast<float>(copy) * k_house_spacing, 0, 0};
+}
+
+// The scene's own house is copy 0; copies 1 .. houses - 1 are more instances of the house prefab, each with a
+// teacher of the game's prefab walking the round of her own copy.
+void add_houses(nlohmann::json& scene, int houses) {
+    for (int i = 0; i < houses; ++i) {
+        const pk::Vec3 o = house_offset(i);
+        if (i > 0)
+            scene["objects"].push_back(
+                {{"prefab", "house"}, {"name", "house_" + std::to_string(i)},
+                 {"transform", {{"position", {o.x, o.y, o.z}}}}});
+        const pk::Vec3 a = k_round_a + o, b = k_round_b + o;
+        scene["objects"].push_back(
+            {{"prefab", "teacher"},
+             {"name", "bench_house_teacher" + std::to_string(i)},
+             {"transform", {{"position", {a.x, a.y, a.z}}}},
+             {"components",
+              {{{"type", "NavAgent"}, {"speed", 0.5}, {"radius", 0.25}},
+               {{"type", "BenchPatrol"}, {"a", {a.x, a.y, a.z}}, {"b", {b.x, b.y, b.z}}}}}});
+    }
+}
+
+// "game_play" with `teachers` patrolling agents added at the top level, and the house `houses` times over
+// (0: the scene as it is).
+std::string game_play_with(int teachers, int houses = 0) {
     nlohmann::json scene = nlohmann::json::parse(read_file(k_data + "/scenes/game_play.json"));
+    add_houses(scene, houses);
     for (int i = 0; i < teachers; ++i) {
         const pk::Vec3 shift{static_cast<float>(i % 10) * 0.7f - 3.0f, 0, static_cast<float>(i / 10) * 0.5f};
         const pk::Vec3 a = k_round_a + shift, b = k_round_b + shift;
@@ -125,12 +158,12 @@ pk::SceneObject* at(pk::Engine& e, const char* path) {
 
 // Mode 1 level 1 from the briefing to the hand-over (the intro skipped as on a second play), then the
 // walking input. Throws when the controls never come.
-std::unique_ptr<pk::Engine> play_level1(int teachers) {
+std::unique_ptr<pk::Engine> play_level1(int teachers, int houses = 0) {
     auto engine = make_engine();
     engine->store().set(keys::SelectMode, 1);
     engine->store().set(keys::SelectLevel, 1);
     engine->store().set(keys::Level1Skp, 1);
-    engine->scenes().add_scene_text("game_play", game_play_with(teachers));
+    engine->scenes().add_scene_text("game_play", game_play_with(teachers, houses));
     engine->load_scene("game_play");
     auto* ui = engine->scene()->module<pk::UiSystem>();
     for (int i = 0; i < 60 * 40; ++i) {
@@ -154,10 +187,10 @@ std::unique_ptr<pk::Engine> play_level1(int teachers) {
     throw std::runtime_error("game_bench: the player was never handed the controls in mode 1 level 1");
 }
 
-void frames(benchmark::State& state, int teachers) {
+void frames(benchmark::State& state, int teachers, int houses = 0) {
     std::unique_ptr<pk::Engine> engine;
     try {
-        engine = play_level1(teachers);
+        engine = play_level1(teachers, houses);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -185,17 +218,22 @@ void frames(benchmark::State& state, int teachers) {
     state.counters["patrol_legs"] = legs;
     auto* nav = engine->scene()->system<pk::NavWorld>();
     state.counters["agents"] = static_cast<double>(nav ? nav->agent_count() : 0);
+    state.counters["nav_polygons"] = nav ? nav->build_info().polygons : 0;
     state.counters["colliders"] =
         static_cast<double>(engine->scene()->system<pk::PhysicsWorld>()->collider_count());
     engine->shutdown();
 }
 
+// How far a teacher's eyes reach ("madam_raycast" distance in game_play): a teacher in another copy of the
+// house looks no further than that, as in the game.
+constexpr float k_sight = 8.0f;
+
 // The floor of a frame with `teachers` patrolling: the player's item ray, one capsule sweep of his walk,
 // a sight ray per teacher, one trigger step and one crowd update.
-void floor_calls(benchmark::State& state, int teachers) {
+void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
     std::unique_ptr<pk::Engine> engine;
     try {
-        engine = play_level1(teachers);
+        engine = play_level1(teachers, houses);
     } catch (const std::exception& e) {
         state.SkipWithError(e.what());
         return;
@@ -208,6 +246,8 @@ void floor_calls(benchmark::State& state, int teachers) {
     std::vector<pk::SceneObject*> walkers;
     for (int i = 0; i < teachers; ++i)
         walkers.push_back(scene.find_path("/bench_teacher" + std::to_string(i)));
+    for (int i = 0; i < houses; ++i)
+        walkers.push_back(scene.find_path("/bench_house_teacher" + std::to_string(i)));
     const pk::LayerMask solid = pk::k_all_layers;
     for (auto _ : state) {
         pk::Vec3 eye = eyes->position();
@@ -220,7 +260,7 @@ void floor_calls(benchmark::State& state, int teachers) {
             pk::Vec3 d = eye - head;
             float len = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
             if (len > 1e-4f)
-                benchmark::DoNotOptimize(physics->raycast(head, d * (1.0f / len), len, w));
+                benchmark::DoNotOptimize(physics->raycast(head, d * (1.0f / len), std::min(len, k_sight), w));
         }
         physics->step();
         nav->late_update(scene, k_dt);
@@ -239,6 +279,14 @@ void BM_game_frame_teachers(benchmark::State& state) {
 }
 void BM_game_floor_teachers(benchmark::State& state) {
     floor_calls(state, static_cast<int>(state.range(0)));
+}
+
+// The house copied state.range(0) times, a patrolling teacher in each copy.
+void BM_game_frame_houses(benchmark::State& state) {
+    frames(state, 0, static_cast<int>(state.range(0)));
+}
+void BM_game_floor_houses(benchmark::State& state) {
+    floor_calls(state, 0, static_cast<int>(state.range(0)));
 }
 
 // Loading "game_play" from its file, navigation mesh built (no mesh cache).
@@ -267,6 +315,8 @@ BENCHMARK(BM_game_frame_m1l1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_game_floor_m1l1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_game_frame_teachers)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_game_floor_teachers)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_game_frame_houses)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_game_floor_houses)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_load_game_play)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_parse_game_play_json)->Unit(benchmark::kMillisecond);
 

@@ -9,6 +9,12 @@ and shows the ratio and whether the goals were met:
 
 A benchmark is named PROGRAM:NAME, NAME as the program lists it without the run options Google Benchmark
 appends (min_time, iterations, real_time, repeats), e.g. "game_bench:BM_game_frame_teachers/10".
+
+Memory figures come from files of their own that scripts/bench writes beside the benchmarks' JSON:
+
+    {"kind": "memory", "program": "campaign", "figures": {"peak_rss": {"kib": 36000, "label": "10 of 10"}}}
+
+and are named PROGRAM:NAME the same way ("campaign:peak_rss").
 """
 
 from __future__ import annotations
@@ -36,6 +42,7 @@ class Row:
     floor: str | None  # PROGRAM:NAME of its floor, None when it has none
     max_ratio: float | None = None  # goal: figure / floor at most this
     max_us: float | None = None     # goal: figure at most this many microseconds
+    memory: bool = False            # the figure and floor are resident memory sizes, not times
 
 
 def rows() -> list[Row]:
@@ -49,6 +56,10 @@ def rows() -> list[Row]:
         out.append(Row("growth", f"same frame, {n} patrolling teacher{'s' if n > 1 else ''}",
                        f"game_bench:BM_game_frame_teachers/{n}", f"game_bench:BM_game_floor_teachers/{n}",
                        2.0, frame_1pct))
+    for n in (1, 4, 16):
+        out.append(Row("growth", f"same frame, house copied {n} time{'s' if n > 1 else ''}, a patrolling teacher "
+                                 f"in each", f"game_bench:BM_game_frame_houses/{n}",
+                       f"game_bench:BM_game_floor_houses/{n}", 2.0, frame_1pct))
     for i, view in enumerate(("ground floor", "first floor", "top floor", "outside, whole house")):
         out.append(Row("render", f"house at 1280x720, busiest view: {view}",
                        f"render_house_bench:BM_render_house_view/{i}",
@@ -58,6 +69,10 @@ def rows() -> list[Row]:
             "render_house_bench:BM_startup_bare_window"),
         Row("start-up", "loading game_play with its navigation mesh", "game_bench:BM_load_game_play",
             "game_bench:BM_parse_game_play_json"),
+        # Measured by scripts/bench running the game: the whole campaign from a fresh save folder, against
+        # one level's first second.
+        Row("memory", "peak resident memory, one campaign run", "campaign:peak_rss", "campaign:peak_rss_one_level",
+            memory=True),
         # Figures of the engine's own programs, with the floors and goals their files give.
         Row("engine", "core frame, 1000 updating components", "core_bench:BM_EngineFrame1000",
             "core_bench:BM_PlainVirtualLoop1000"),
@@ -81,7 +96,7 @@ def rows() -> list[Row]:
 
 @dataclass
 class Result:
-    us: float | None      # real time per iteration in microseconds; None when the run failed
+    us: float | None      # real time per iteration in microseconds (KiB for a memory figure); None: it failed
     error: str = ""
     label: str = ""
 
@@ -106,6 +121,16 @@ def load(paths: list[pathlib.Path]) -> dict[str, Result]:
         except (OSError, json.JSONDecodeError) as e:
             print(f"bench_table: skipping {path}: {e}", file=sys.stderr)
             continue
+        if isinstance(data, dict) and data.get("kind") == "memory":
+            program = str(data.get("program") or path.stem)
+            for name, f in (data.get("figures") or {}).items():
+                kib = f.get("kib") if isinstance(f, dict) else None
+                if isinstance(kib, (int, float)) and kib > 0:
+                    out[f"{program}:{name}"] = Result(float(kib), label=str(f.get("label", "")))
+                else:
+                    out[f"{program}:{name}"] = Result(None, str(f.get("error", "no figure")) if isinstance(f, dict)
+                                                      else "no figure")
+            continue
         if not isinstance(data, dict) or "benchmarks" not in data:
             print(f"bench_table: skipping {path}: not Google Benchmark JSON output (no 'benchmarks')",
                   file=sys.stderr)
@@ -123,6 +148,10 @@ def load(paths: list[pathlib.Path]) -> dict[str, Result]:
                 raise SystemExit(f"bench_table: {path}: {b['name']}: unknown time unit {b.get('time_unit')!r}")
             out[key] = Result(float(b["real_time"]) * unit, label=b.get("label", ""))
     return out
+
+
+def show_memory(kib: float) -> str:
+    return f"{kib / 1024:.1f} MiB" if kib < 1024 * 1024 else f"{kib / 1024 / 1024:.2f} GiB"
 
 
 def show_time(us: float) -> str:
@@ -153,13 +182,14 @@ def table(results: dict[str, Result]) -> tuple[list[list[str]], int, int]:
             lines.append([r.area, r.figure, why, "", "", goal, "missed" if goals else "-"])
             missed += bool(goals)
             continue
+        show = show_memory if r.memory else show_time
         ratio = None
         floor_text = "-"
         if r.floor:
             if flo is None or flo.us is None:
                 floor_text = "not run" if flo is None else "failed"
             else:
-                floor_text = show_time(flo.us)
+                floor_text = show(flo.us)
                 ratio = fig.us / flo.us if flo.us > 0 else None
         ok = []
         if r.max_ratio is not None:
@@ -169,21 +199,29 @@ def table(results: dict[str, Result]) -> tuple[list[list[str]], int, int]:
         result = "-" if not ok else ("met" if all(ok) else "missed")
         met += result == "met"
         missed += result == "missed"
-        lines.append([r.area, r.figure, show_time(fig.us), floor_text,
+        figure = r.figure + (f" ({fig.label})" if r.memory and fig.label else "")
+        lines.append([r.area, figure, show(fig.us), floor_text,
                       f"{ratio:.1f}x" if ratio is not None else "-", goal, result])
     return lines, met, missed
 
 
-def growth(results: dict[str, Result]) -> str:
-    """How a simulation frame grows with the teachers on patrol, per teacher added."""
-    pts = [(n, results.get(f"game_bench:BM_game_frame_teachers/{n}")) for n in (1, 10, 100)]
+def growth_line(results: dict[str, Result], name: str, counts: tuple[int, ...], what: str) -> str:
+    """How a simulation frame grows with the work: the figures by count, and the cost of one more."""
+    pts = [(n, results.get(f"game_bench:{name}/{n}")) for n in counts]
     pts = [(n, r.us) for n, r in pts if r and r.us is not None]
     if len(pts) < 2:
         return ""
     (n0, t0), (n1, t1) = pts[0], pts[-1]
     per = (t1 - t0) / (n1 - n0)
     return (f"growth: {', '.join(f'{n} -> {show_time(t)}' for n, t in pts)}; "
-            f"{show_time(per)} more per patrolling teacher between {n0} and {n1}")
+            f"{show_time(per)} more per {what} between {n0} and {n1}")
+
+
+def growth(results: dict[str, Result]) -> str:
+    """How a simulation frame grows with the teachers on patrol, and with copies of the house."""
+    lines = [growth_line(results, "BM_game_frame_teachers", (1, 10, 100), "patrolling teacher"),
+             growth_line(results, "BM_game_frame_houses", (1, 4, 16), "copy of the house with its teacher")]
+    return "\n".join(line for line in lines if line)
 
 
 def render(lines: list[list[str]]) -> str:

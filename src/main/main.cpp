@@ -69,46 +69,53 @@ int run(const pk::Options& opt, const char* argv0) {
         if (!opt.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
 
-    if (opt.autoplay || opt.autoplay_reckless) {
-        // The autopilot plays one level, or all ten in order with --campaign.
-        pk::AutoplayDriver driver(engine, game_data, opt.autoplay_reckless);
-        std::vector<std::pair<int, int>> levels;
-        if (opt.campaign) {
-            for (int m = 1; m <= 3; ++m)
-                for (int l = 1; l <= keys::levels_in_mode(m); ++l) levels.emplace_back(m, l);
-        } else if (opt.mode) {
-            levels.emplace_back(opt.mode, opt.level);
-        } else {
-            throw pk::EngineError("--autoplay needs --mode M --level L or --campaign");
-        }
-        int completed = 0, attempts = 0;
-        for (int round = 0; round < opt.repeat; ++round) {
-            for (auto [m, l] : levels) {
-                driver.start_level(m, l);
-                std::optional<pk::LevelResult> r;
-                while (!r && !engine.quit_requested()) {
-                    step();
-                    r = driver.poll();
-                    if (!r && opt.seconds && engine.clock().time() >= *opt.seconds) break;
-                }
-                if (!r) break;
-                ++attempts;
-                completed += r->complete ? 1 : 0;
+    if ((opt.autoplay || opt.autoplay_reckless) && opt.campaign) {
+        // The campaign starts at the main menu and reaches each level through the menus, round after round.
+        std::vector<pk::CampaignLevel> levels = pk::campaign_levels();
+        if (opt.campaign_levels) levels.resize(static_cast<size_t>(*opt.campaign_levels));
+        pk::CampaignDriver driver(engine, game_data, opt.autoplay_reckless, levels, opt.repeat);
+        driver.begin();
+        while (!driver.done() && !engine.quit_requested()) {
+            step();
+            if (auto r = driver.poll()) {
                 std::printf("%s\n", pk::format_result(*r).c_str());
                 std::fflush(stdout);
             }
+            if (opt.seconds && engine.clock().time() >= *opt.seconds) break;
+        }
+        if (opt.screenshot)
+            while (!engine.quit_requested()) step();
+        std::printf("total: levels=%d complete=%d coins=%d stars=%d time=%.1f rounds=%d\n", driver.attempted(),
+                    driver.completed(), engine.store().get(keys::TotalCash), engine.store().get(keys::TotalStars),
+                    engine.clock().time(), driver.rounds_done());
+        engine.shutdown();
+        const int expected = static_cast<int>(levels.size()) * opt.repeat;
+        return driver.completed() == expected ? 0 : 1;
+    }
+
+    if (opt.autoplay || opt.autoplay_reckless) {
+        // The autopilot plays one level, straight in "game_play", --repeat times.
+        pk::AutoplayDriver driver(engine, game_data, opt.autoplay_reckless);
+        if (!opt.mode) throw pk::EngineError("--autoplay needs --mode M --level L or --campaign");
+        int completed = 0;
+        for (int round = 0; round < opt.repeat; ++round) {
+            driver.start_level(opt.mode, opt.level);
+            std::optional<pk::LevelResult> r;
+            while (!r && !engine.quit_requested()) {
+                step();
+                r = driver.poll();
+                if (!r && opt.seconds && engine.clock().time() >= *opt.seconds) break;
+            }
+            if (!r) break;
+            completed += r->complete ? 1 : 0;
+            std::printf("%s\n", pk::format_result(*r).c_str());
+            std::fflush(stdout);
         }
         // A screenshot asked for a moment after the last level end: keep the game running until it is taken.
         if (opt.screenshot)
             while (!engine.quit_requested()) step();
-        if (opt.campaign) {
-            std::printf("total: levels=%d complete=%d coins=%d stars=%d time=%.1f\n", attempts, completed,
-                        engine.store().get(keys::TotalCash), engine.store().get(keys::TotalStars),
-                        engine.clock().time());
-        }
         engine.shutdown();
-        const int expected = static_cast<int>(levels.size()) * opt.repeat;
-        return completed == expected ? 0 : 1;
+        return completed == opt.repeat ? 0 : 1;
     }
 
     std::string first = "main_menu";

@@ -14,6 +14,9 @@ namespace {
 
 enum class Kind { flag, value };
 
+// Levels of a whole campaign: three in each of the first two modes, four in the third.
+constexpr int k_campaign_length = 10;
+
 struct OptionInfo {
     std::string_view name;
     Kind kind;
@@ -35,7 +38,8 @@ constexpr std::array options_table{
     OptionInfo{"level", Kind::value, "L", "start level L (1 to 3, or 1 to 4 in mode 3); needs --mode"},
     OptionInfo{"autoplay", Kind::flag, "", "let the autopilot play"},
     OptionInfo{"autoplay-reckless", Kind::flag, "", "let the autopilot play without caution"},
-    OptionInfo{"campaign", Kind::flag, "", "play the levels one after another"},
+    OptionInfo{"campaign", Kind::flag, "", "play the levels one after another, from the main menu"},
+    OptionInfo{"levels", Kind::value, "N", "with --campaign: play only its first N levels (1 to 10)"},
     OptionInfo{"repeat", Kind::value, "N", "play N times (at least 1, default 1)"},
     OptionInfo{"log", Kind::value, "FILE", "also append the log to FILE"},
     OptionInfo{"screenshot", Kind::value, "FILE.png", "save a screenshot to FILE.png"},
@@ -170,6 +174,8 @@ void apply(Options& options, std::string_view name, std::string_view value) {
                                   std::numeric_limits<int>::max(), "from 1 to 3 (1 to 4 in mode 3)");
     } else if (name == "repeat") {
         options.repeat = parse_int(name, value, 1, std::numeric_limits<int>::max(), "1 or more");
+    } else if (name == "levels") {
+        options.campaign_levels = parse_int(name, value, 1, k_campaign_length, "from 1 to 10");
     } else if (name == "log") {
         options.log_file = std::filesystem::path(value);
     } else if (name == "screenshot") {
@@ -202,6 +208,9 @@ void check_combinations(const Options& options, const std::set<std::string_view>
     if (has_level && (options.level < 1 || options.level > last_level)) {
         fail("--level must be from 1 to " + std::to_string(last_level) + " in mode " +
              std::to_string(options.mode) + ", got '" + std::to_string(options.level) + "'");
+    }
+    if (given.contains("levels") && !given.contains("campaign")) {
+        fail("--levels needs --campaign");
     }
     if (given.contains("at") && !given.contains("screenshot")) {
         fail("--at needs --screenshot");

@@ -23,6 +23,7 @@ struct Options {
     bool autoplay_reckless = false;
     bool campaign = false;
     int repeat = 1;
+    std::optional<int> campaign_levels;  // --levels: only the campaign's first N levels
     std::optional<std::filesystem::path> log_file;
     std::optional<std::filesystem::path> screenshot;
     std::optional<double> screenshot_at;

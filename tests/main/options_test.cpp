@@ -43,7 +43,8 @@ std::string describe(const Options& o) {
     out << "headless=" << o.headless << " data_dir=" << show(o.data_dir) << " seed=" << o.seed
         << " dt=" << o.dt << " seconds=" << show(o.seconds) << " scene=" << show(o.scene)
         << " mode=" << o.mode << " level=" << o.level << " autoplay=" << o.autoplay
-        << " reckless=" << o.autoplay_reckless << " campaign=" << o.campaign << " repeat=" << o.repeat
+        << " reckless=" << o.autoplay_reckless << " campaign=" << o.campaign << " levels=" << show(o.campaign_levels)
+        << " repeat=" << o.repeat
         << " log=" << show(o.log_file) << " screenshot=" << show(o.screenshot)
         << " at=" << show(o.screenshot_at) << " store_dump=" << o.store_dump << " help=" << o.help
         << " settings=" << show(o.settings) << " no_vsync=" << o.no_vsync << " record=" << show(o.record)
@@ -86,6 +87,8 @@ TEST(Options, good_command_lines) {
         {{"--level=2", "--mode=2"}, [](Options& o) { o.mode = 2, o.level = 2; }},
         {{"--mode", "3", "--level", "4"}, [](Options& o) { o.mode = 3, o.level = 4; }},
         {{"--repeat", "25"}, [](Options& o) { o.repeat = 25; }},
+        {{"--campaign", "--levels", "6"}, [](Options& o) { o.campaign = true, o.campaign_levels = 6; }},
+        {{"--levels=10", "--campaign"}, [](Options& o) { o.campaign = true, o.campaign_levels = 10; }},
         {{"--log", "out/run.log"}, [](Options& o) { o.log_file = "out/run.log"; }},
         {{"--screenshot", "shot.png"}, [](Options& o) { o.screenshot = "shot.png"; }},
         {{"--screenshot=dir/SHOT.PNG", "--at", "2.5"},
@@ -174,6 +177,9 @@ TEST(Options, bad_command_lines_name_the_option_and_value) {
         {{"--screenshot", "shot.png.txt"}, "ending in .png"},
         {{"--repeat", "0"}, "--repeat must be 1 or more, got '0'"},
         {{"--repeat", "-3"}, "--repeat must be 1 or more, got '-3'"},
+        {{"--campaign", "--levels", "0"}, "--levels must be from 1 to 10, got '0'"},
+        {{"--campaign", "--levels", "11"}, "--levels must be from 1 to 10, got '11'"},
+        {{"--levels", "3"}, "--levels needs --campaign"},
         {{"--headless", "--headless"}, "--headless is given more than once"},
         {{"--seed", "1", "--seed=2"}, "--seed is given more than once"},
         {{"--log", "a.log", "--log", "b.log"}, "--log is given more than once"},
@@ -213,7 +219,7 @@ TEST(Options, usage_lists_every_option_on_its_own_line) {
     const std::string text = usage_text();
     for (const char* option : {"--headless",   "--data-dir DIR",        "--seed N",   "--dt S",
                                "--seconds S",  "--scene NAME",          "--mode M",   "--level L",
-                               "--autoplay",   "--autoplay-reckless",   "--campaign", "--repeat N",
+                               "--autoplay",   "--autoplay-reckless",   "--campaign", "--repeat N", "--levels N",
                                "--log FILE",   "--screenshot FILE.png", "--at S",     "--store-dump",
                                "--help",       "--settings FILE",       "--no-vsync", "--record FILE",
                                "--replay FILE"}) {

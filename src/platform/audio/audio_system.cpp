@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <string>
 
 #include "platform/app/log.hpp"
@@ -115,6 +116,11 @@ void AudioSystem::stop(AudioSource& src) {
 void AudioSystem::record(const AudioSource& src, bool play) {
     if (device_)
         return;
+    if (events_.size() >= k_event_limit) {
+        const size_t drop = events_.size() / 2;
+        events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
+        events_dropped_ += drop;
+    }
     events_.push_back({src.clip, src.object().name(), play, src.scene().time().time()});
 }
 

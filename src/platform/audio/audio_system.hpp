@@ -50,8 +50,13 @@ public:
     // The voice table (tests inspect it; sources go through their own calls).
     const Mixer& mixer() const { return mixer_; }
 
-    // Plays and stops recorded by the null backend, oldest first.
+    // The null backend keeps at most this many of the latest events, so a long headless run (a soak of
+    // many campaigns) does not grow; beyond it the oldest half goes at once.
+    static constexpr size_t k_event_limit = 2048;
+    // Plays and stops recorded by the null backend, oldest first (the latest k_event_limit at most).
     const std::vector<AudioEvent>& events() const { return events_; }
+    // Events dropped so far to keep within k_event_limit.
+    size_t events_dropped() const { return events_dropped_; }
     // Forgets the recorded events.
     void clear_events() { events_.clear(); }
 
@@ -75,6 +80,7 @@ private:
     Mixer mixer_;
     std::unique_ptr<Device> device_;  // null: the null backend
     std::vector<AudioEvent> events_;
+    size_t events_dropped_ = 0;
 };
 
 }  // namespace pk
