@@ -3,6 +3,7 @@
 #include "interaction/camera_follow.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
+#include "interaction/level_marker.hpp"
 #include "interaction/player.hpp"
 #include "interaction/star.hpp"
 
@@ -12,4 +13,5 @@ void register_interaction_components(pk::ComponentRegistry& registry) {
     Player::register_type(registry);
     camera_follow::register_type(registry);
     Star::register_type(registry);
+    level_marker::register_type(registry);
 }

@@ -202,7 +202,7 @@ def controller():
          "l1Arrow": "/levels/guides/l1Arrow", "l1Star": "/levels/guides/l1Star",
          "M2_DoorLock": "/levels/level_m2l1/doorLock",
          "pizza_on_shelf": "/levels/level_m2l2/pizza_on_shelf", "pizza_on_table": "/levels/level_m2l2/pizza_on_table",
-         "M2l3_particle": "/levels/guides/M2l3_particle"}
+         "M2l3_particle": "/levels/guides/M2l3_particle", "cake_onTable": "/levels/level_m3l3/cake_onTable"}
     for n in CUT_SCENES:
         c[n] = "/cut_scenes/" + n
     for n in TEACHERS:
@@ -226,7 +226,7 @@ def game_play_scene():
         briefing_camera(),
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
-                            node("caught", [{"type": "char_caught", "delay": 5}], shown=False)]),
+                            patrols.caught_sequences()]),
         player(),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
              [node("guides", None, M1.first_play_guides() + [M2.oil_marker()])]),

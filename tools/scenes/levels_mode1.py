@@ -1,6 +1,7 @@
 """Mode 1's levels: the mouse trap under her newspaper, the salt in her breakfast, the hammer and her TV. Each
 level's objects, final cut scene, the player's hand models and door-control references, and walkthrough."""
 
+import patrols as PT
 import teacher_model as TM
 from gp_kit import *  # noqa: F401,F403
 from gp_kit import HOUSE, WARDROBE, START_NAMES, spot, obj, part, node, rnd, look_rotation, WHITE  # noqa: F401
@@ -230,7 +231,10 @@ def m1l2_walkthrough():
     room to salt her bowl, and out to the exit point."""
     lv = "/levels/level_m1l2"
     steps = opening_steps() + gate_steps()
-    steps += door_steps((0.0, 0.0, -1.0))
+    # Outside the main door until she has gone up to the top floor: the kitchen and the breakfast room are
+    # then both free for the whole errand.
+    steps += [{"do": "walk_to", "point": [0.0, 0.0, -1.0], "tolerance": 0.4}, PT.gone_up("l2_teacher_walk")]
+    steps += [{"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
     steps += door_steps((-0.9, 0.0, 3.5))
     steps += use_steps(HOUSE.pos(spot("kitchen_top_shelf") + "/approach"), f"{lv}/aims/shelf_floor",
                        f"{lv}/saltTrah", 1.5)
@@ -242,6 +246,27 @@ def m1l2_walkthrough():
                        f"{lv}/bowl", 3.5)
     steps += [{"do": "walk_to", "point": round_leaf("door6"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("l2_finalCutScene")}
+
+
+def m1l2_reckless_walkthrough():
+    """Mode 1 level 2 without caution: through the gate and the main door at once, a star picked up in the
+    kitchen, then straight up the stairs into her face. She sees him, chases him and catches him."""
+    me = PT.watcher("l2_teacher_walk")
+    # Two of the house's stars are out in each play; a star looked at from within reach is picked up, and
+    # looking at one that is not out does nothing. These two lie by his way.
+    def star(name, stand):
+        return [{"do": "walk_to", "point": stand, "tolerance": 0.3},
+                {"do": "face", "target": f"/house/stars/{name}"}, {"do": "wait", "seconds": 0.5}]
+    steps = opening_steps() + gate_steps() + star("star1", [-5.6, 0.0, -9.6])
+    steps += door_steps((0.0, 0.0, -1.0))
+    steps += door_steps((-0.9, 0.0, 3.5))
+    steps += star("star6", [-4.0, 0.0, 4.4])
+    steps += [{"do": "walk_to", "point": round_leaf("door1"), "tolerance": 0.4}]
+    # Straight at her; once she is near, he stands still and she comes for him.
+    steps += [{"do": "walk_to", "target": me, "tolerance": 0.3},
+              {"do": "wait_hidden", "target": "/player", "seconds": 30}]
+    # The caught sequence plays, then the level end shows the failure panel.
+    return {"steps": steps + [{"do": "wait", "seconds": 60}]}
 
 
 def hammer_model(name, pos=(0, 0, 0), rot=(0, 0, 0), shown=None, comps=None, tag=None, scale=None):
@@ -294,7 +319,9 @@ def m1l3_walkthrough():
     stand = [ground[0] + (approach[0] - ground[0]) * 0.75, 0.0, ground[2] + (approach[2] - ground[2]) * 0.75]
     steps = opening_steps()
     steps += use_steps(stand, f"{lv}/aims/ground_near", f"{lv}/hammer_on_ground", 1.5)
-    steps += door_steps((0.0, 0.0, -1.0))
+    # Outside the main door until she has gone up past her room to the top floor.
+    steps += [{"do": "walk_to", "point": [0.0, 0.0, -1.0], "tolerance": 0.4}, PT.gone_up("l3_teacher_walk")]
+    steps += [{"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
     steps += [{"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
     steps += door_steps((-0.9, 3.2, 3.5))
@@ -306,7 +333,8 @@ def m1l3_walkthrough():
 # The mode's level objects and final cut scenes by name; the player's in-hand models; what DoorControl must know.
 LEVELS = {"level_m1l1": level_m1l1_with_aims, "level_m1l2": level_m1l2, "level_m1l3": level_m1l3}
 FINALS = {"l2_finalCutScene": l2_final_cut_scene, "l3_finalCutScene": l3_final_cut_scene}
-WALKTHROUGHS = {"m1l1": m1l1_walkthrough, "m1l2": m1l2_walkthrough, "m1l3": m1l3_walkthrough}
+WALKTHROUGHS = {"m1l1": m1l1_walkthrough, "m1l2": m1l2_walkthrough, "m1l3": m1l3_walkthrough,
+                "m1l2_reckless": m1l2_reckless_walkthrough}
 
 
 def hand_models():

@@ -4,6 +4,7 @@ Each level's objects, final cut scene, the player's hand models and door-control
 from gp_kit import *  # noqa: F401,F403
 from gp_kit import HOUSE, spot, obj, part, node, rnd  # noqa: F401
 from levels_mode1 import hammer_model
+import patrols as PT
 
 
 def door_lock_model(name, pos, shown=None, comps=None):
@@ -74,15 +75,20 @@ def m2l1_walkthrough():
     steps = opening_steps()
     steps += use_steps(HOUSE.pos(spot("garden_path") + "/approach"), f"{lv}/aims/path_near",
                        f"{lv}/M2hammer_on_ground", 1.5)
-    # The first press strikes the lock; the button comes back once the lock has fallen, and opens the door.
-    steps += door_steps((0.0, 0.0, -1.0), 2.5)
+    # Outside the main door until she has gone up past her room to the top floor. The first press strikes
+    # the lock; the button comes back once the lock has fallen, and opens the door.
+    steps += [{"do": "walk_to", "point": [0.0, 0.0, -1.0], "tolerance": 0.4}, PT.gone_up("M2l1_teacher_walk")]
+    steps += [{"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 2.5}]
     steps += [{"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
     steps += [{"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
     steps += door_steps((-0.9, 3.2, 3.5))
     steps += door_steps((-8.2, 3.2, 3.2))
     steps += [{"do": "walk_to", "point": [-8.2, 3.2, 5.2], "tolerance": 0.3}]
-    steps += use_steps(M2L1_DRESS_STAND, f"{lv}/aims/dress_floor", f"{lv}/dress", 1.5, tolerance=0.15)
+    # A little deeper than the stand itself, so the player's capsule is surely clear of the door's zone
+    # whichever way he arrives.
+    stand = (M2L1_DRESS_STAND[0], M2L1_DRESS_STAND[1], M2L1_DRESS_STAND[2] + 0.12)
+    steps += use_steps(stand, f"{lv}/aims/dress_floor", f"{lv}/dress", 1.5, tolerance=0.1)
     steps += [{"do": "walk_to", "point": [-8.2, 3.2, 3.0], "tolerance": 0.4},
               {"do": "walk_to", "point": round_leaf("door5"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("M2_l1_finalCutScene")}
@@ -144,24 +150,43 @@ def m2l2_final_cut_scene():
         follow_camera(f"{me}/teacher", start, (1.0, 1.4, -1.5))])
 
 
+# The far ends of her round: deep in the first floor's kitchen, and deep in the party room upstairs.
+M2L2_KITCHEN_END = (-7.0, 3.2, 10.8)
+M2L2_PARTY_END = (-8.0, 6.4, 1.3)
+
+
 def m2l2_walkthrough():
-    """From the street through the gate and the main door, up to the first-floor kitchen for the chilli, on
-    up to the pizza room to spoil her pizza, and down and out to the exit point."""
+    """From the street through the gate and the main door, up to the first-floor kitchen for the chilli
+    while she is in the party room upstairs, into the guest room while she comes down to the kitchen, up to
+    the pizza room to spoil her pizza while she is there, and down and out to the exit point once she has
+    gone into the party room again."""
     lv = "/levels/level_m2l2"
+    me = "M2l2_teacher_walk"
     steps = opening_steps() + gate_steps()
     steps += door_steps((0.0, 0.0, -1.0))
-    steps += [{"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
+    # She never comes down to the ground floor: at the foot of the stairs until she is deep in the party room.
+    steps += [{"do": "walk_to", "point": [0.0, 0.0, 8.0], "tolerance": 0.5},
+              PT.wait_near(me, M2L2_PARTY_END, 1.5),
+              {"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
     steps += door_steps((-0.9, 3.2, 8.5))
     steps += use_steps(HOUSE.pos(spot("first_floor_kitchen_counter") + "/approach"), f"{lv}/aims/counter_floor",
                        f"{lv}/M2Chillibottle", 1.5)
-    steps += [{"do": "walk_to", "point": round_leaf("door7"), "tolerance": 0.4},
+    # Across the hall into the guest room, out of her way as she comes down to the kitchen.
+    steps += [{"do": "walk_to", "point": round_leaf("door7"), "tolerance": 0.4}]
+    steps += door_steps((0.9, 3.2, 8.5))
+    steps += [{"do": "walk_to", "point": round_leaf("door9"), "tolerance": 0.4},
+              {"do": "walk_to", "point": HOUSE.pos(spot("guest_room_floor")), "tolerance": 0.4},
+              PT.wait_near(me, M2L2_KITCHEN_END, 1.5),
+              {"do": "walk_to", "point": round_leaf("door9"), "tolerance": 0.4},
               {"do": "walk_to", "point": UPPER_STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": UPPER_STAIRS_TOP, "tolerance": 0.5}]
     steps += door_steps((0.9, 6.4, 2.25))
     steps += use_steps(HOUSE.pos(spot("pizza_table") + "/approach"), f"{lv}/aims/table_floor",
                        f"{lv}/pizza_on_table", 3.5)
-    steps += [{"do": "walk_to", "point": round_leaf("top_door4"), "tolerance": 0.4},
+    # In the pizza room until she has gone by to the party room.
+    steps += [PT.wait_near(me, M2L2_PARTY_END, 1.5),
+              {"do": "walk_to", "point": round_leaf("top_door4"), "tolerance": 0.4},
               {"do": "walk_to", "point": UPPER_STAIRS_TOP, "tolerance": 0.5},
               {"do": "walk_to", "point": UPPER_STAIRS_FOOT, "tolerance": 0.5}]
     return {"steps": steps + exit_steps("M2_l2_finalCutScene")}
@@ -234,7 +259,9 @@ def m2l3_walkthrough():
     lv = "/levels/level_m2l3"
     steps = opening_steps()
     steps += door_steps((0.0, 0.0, -1.0))
-    steps += [{"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
+    # At the foot of the stairs, a floor below her, until she has gone up to the top floor.
+    steps += [{"do": "walk_to", "point": [0.0, 0.0, 8.0], "tolerance": 0.5}, PT.gone_up("M2l3_teacher_walk"),
+              {"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
     steps += use_steps(HOUSE.pos(spot("oil_corner") + "/approach"), f"{lv}/aims/corner_floor", f"{lv}/M2oilbottle",
                        1.5)

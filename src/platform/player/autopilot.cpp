@@ -16,6 +16,7 @@ namespace {
 constexpr float k_turn_rate = 270.0f;     // degrees per second the autopilot turns, like a quick thumb
 constexpr double k_stuck = 1.2;           // seconds without progress before it presses the action button
 constexpr int k_door_presses = 4;         // presses without progress before a walk fails
+constexpr float k_storey = 1.6f;          // height difference from which a watcher stands on another floor
 
 std::string fmt(const Vec3& v) {
     char b[96];
@@ -27,6 +28,9 @@ float horizontal(const Vec3& a, const Vec3& b) {
     float dx = a.x - b.x, dz = a.z - b.z;
     return std::sqrt(dx * dx + dz * dz);
 }
+
+// Within a storey of each other: the same floor, or a stair's lower half.
+bool same_floor(const Vec3& a, const Vec3& b) { return std::abs(a.y - b.y) < k_storey; }
 
 // Signed difference of two angles in degrees, in (-180, 180].
 float angle_delta(float to, float from) { return std::remainder(to - from, 360.0f); }
@@ -110,6 +114,33 @@ void Autopilot::wait_hidden(const std::string& path, double timeout) {
     add(std::move(s));
 }
 
+void Autopilot::wait_clear(const std::string& watcher, Vec3 point, float distance, double timeout, bool facing) {
+    Step s;
+    s.kind = Step::Kind::wait_clear;
+    s.target = watcher;
+    s.point = point;
+    s.distance = distance;
+    s.seconds = timeout;
+    s.facing = facing;
+    char b[64];
+    std::snprintf(b, sizeof b, " %.1f from ", distance);
+    s.label = "wait_clear " + watcher + b + fmt(point);
+    add(std::move(s));
+}
+
+void Autopilot::wait_near(const std::string& watcher, Vec3 point, float distance, double timeout) {
+    Step s;
+    s.kind = Step::Kind::wait_near;
+    s.target = watcher;
+    s.point = point;
+    s.distance = distance;
+    s.seconds = timeout;
+    char b[64];
+    std::snprintf(b, sizeof b, " within %.1f of ", distance);
+    s.label = "wait_near " + watcher + b + fmt(point);
+    add(std::move(s));
+}
+
 void Autopilot::call(std::string label, std::function<void(Scene&)> fn) {
     Step s;
     s.kind = Step::Kind::call;
@@ -169,6 +200,19 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
                                                     std::to_string(static_cast<int>(step.seconds)) + " s");
             return;
         }
+        case Step::Kind::wait_clear:
+        case Step::Kind::wait_near: {
+            SceneObject* o = scene.find_path(step.target);
+            if (!o) return fail("no object at " + step.target);
+            const bool away = step.kind == Step::Kind::wait_clear;
+            if (away ? watcher_clear(*o, step) : (o->shown() && same_floor(o->position(), step.point) &&
+                                                    horizontal(o->position(), step.point) <= step.distance))
+                return finish_step("done");
+            if (elapsed > step.seconds)
+                return fail(std::string(away ? "she stayed in the way" : "she never came") + " for " +
+                            std::to_string(static_cast<int>(step.seconds)) + " s; she is at " + fmt(o->position()));
+            return;
+        }
         case Step::Kind::action:
             s.action_pressed = true;
             finish_step("done");
@@ -210,6 +254,18 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
     SceneObject* o = scene.find_path(step.target);
     if (!o) return fail("no object at " + step.target);
     if (steer_face(s, scene, *player, o->position())) finish_step("done");
+}
+
+bool Autopilot::watcher_clear(const SceneObject& watcher, const Step& step) {
+    if (!watcher.shown()) return true;
+    const Vec3 at = watcher.position();
+    // Eyes at head height look along her own floor: from another floor she cannot see the place.
+    if (!same_floor(at, step.point)) return true;
+    if (horizontal(at, step.point) <= step.distance) return false;
+    if (!step.facing) return true;
+    // Facing it: the point lies in front of her, within a right angle of where she looks.
+    const Vec3 f = watcher.forward();
+    return f.x * (step.point.x - at.x) + f.z * (step.point.z - at.z) <= 0;
 }
 
 bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) {

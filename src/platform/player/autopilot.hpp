@@ -2,7 +2,9 @@
 // The autopilot plays as a person would: it is an input provider, so everything it does goes through the
 // same input and UI paths as a player's thumbs. It walks the navigation mesh to a point (pressing the
 // action button when a closed door stops it), turns to face an object, presses the action button and
-// taps UI buttons. A step that makes no progress fails with a clear message within a bounded time.
+// taps UI buttons. It keeps out of a watcher's sight by waiting for the moment she is away from a place (or
+// at another one) before it goes on. A step that makes no progress fails with a clear message within a
+// bounded time.
 
 #include <deque>
 #include <functional>
@@ -21,12 +23,15 @@ class SceneObject;
 class Autopilot : public InputProvider {
 public:
     struct Step {
-        enum class Kind { walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, call };
+        enum class Kind { walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, wait_clear,
+                          wait_near, call };
         Kind kind = Kind::wait;
         Vec3 point{};              // walk_to: where (when `target` is empty)
         std::string target;        // an object path: walk_to / face / tap / wait_shown / wait_hidden
         float tolerance = 0.45f;   // walk_to: arrival radius
-        double seconds = 0;        // wait: how long; wait_shown/_hidden: the longest wait
+        double seconds = 0;        // wait: how long; wait_shown/_hidden/_clear/_near: the longest wait
+        float distance = 0;        // wait_clear / wait_near: how far from `point` the watcher must be (or within)
+        bool facing = true;        // wait_clear: also wait while she faces `point`
         std::function<void(Scene&)> fn;  // call
         std::string label;         // how the step is reported
     };
@@ -47,6 +52,13 @@ public:
     // Waits until the object at `path` is shown (or hidden), at most `timeout` game seconds.
     void wait_shown(const std::string& path, double timeout);
     void wait_hidden(const std::string& path, double timeout);
+    // Waits until the object at `watcher` is hidden, on another floor than `point` (1.6 or more above or
+    // below it), or farther than `distance` from it across the floor and (with `facing`) not facing it, at
+    // most `timeout` game seconds: the moment to cross a place she watches.
+    void wait_clear(const std::string& watcher, Vec3 point, float distance, double timeout, bool facing = true);
+    // Waits until the object at `watcher` is shown on the floor of `point` and within `distance` of it
+    // across the floor, at most `timeout` game seconds: she has gone where she is out of the way.
+    void wait_near(const std::string& watcher, Vec3 point, float distance, double timeout);
     // Runs `fn` (scripted outcomes, test hooks) as a step of its own.
     void call(std::string label, std::function<void(Scene&)> fn);
     void add(Step s) { steps_.push_back(std::move(s)); }
@@ -73,6 +85,7 @@ public:
 private:
     void finish_step(const std::string& how);
     void fail(const std::string& why);
+    static bool watcher_clear(const SceneObject& watcher, const Step& step);
     bool steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player);
     bool steer_face(InputSnapshot& s, Scene& scene, SceneObject& player, const Vec3& target);
 

@@ -34,6 +34,15 @@ double need_number(const json& step, const char* key, const std::string& where, 
     return v;
 }
 
+Vec3 need_point(const json& step, const std::string& where) {
+    auto it = step.find("point");
+    if (it == step.end()) fail(where, "missing \"point\"");
+    const json& p = *it;
+    if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
+        fail(where + "/point", "expected [x, y, z]");
+    return Vec3{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+}
+
 }  // namespace
 
 void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::string& source) {
@@ -52,16 +61,13 @@ void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::s
         if (!st.is_object()) fail(where, "expected an object");
         for (auto it = st.begin(); it != st.end(); ++it)
             if (it.key() != "do" && it.key() != "target" && it.key() != "point" && it.key() != "tolerance" &&
-                it.key() != "seconds" && it.key() != "note")
+                it.key() != "seconds" && it.key() != "distance" && it.key() != "facing" && it.key() != "note")
                 fail(where + "/" + it.key(), "unknown key \"" + it.key() + "\"");
         const std::string what = need_string(st, "do", where);
         if (what == "walk_to") {
             float tol = static_cast<float>(need_number(st, "tolerance", where, 0.45, false));
             if (st.contains("point")) {
-                const json& p = st["point"];
-                if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
-                    fail(where + "/point", "expected [x, y, z]");
-                pilot.walk_to(Vec3{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()}, tol);
+                pilot.walk_to(need_point(st, where), tol);
             } else {
                 pilot.walk_to(need_string(st, "target", where), tol);
             }
@@ -79,9 +85,26 @@ void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::s
             pilot.wait_shown(need_string(st, "target", where), need_number(st, "seconds", where, 30, false));
         } else if (what == "wait_hidden") {
             pilot.wait_hidden(need_string(st, "target", where), need_number(st, "seconds", where, 30, false));
+        } else if (what == "wait_clear" || what == "wait_near") {
+            const std::string watcher = need_string(st, "target", where);
+            const Vec3 p = need_point(st, where);
+            const float d = static_cast<float>(need_number(st, "distance", where, 0, true));
+            const double seconds = need_number(st, "seconds", where, 120, false);
+            if (what == "wait_near") {
+                if (st.contains("facing")) fail(where + "/facing", "only wait_clear takes \"facing\"");
+                pilot.wait_near(watcher, p, d, seconds);
+            } else {
+                bool facing = true;
+                if (st.contains("facing")) {
+                    if (!st["facing"].is_boolean()) fail(where + "/facing", "expected true or false");
+                    facing = st["facing"].get<bool>();
+                }
+                pilot.wait_clear(watcher, p, d, seconds, facing);
+            }
         } else {
             fail(where + "/do", "unknown step \"" + what +
-                                    "\" (walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden)");
+                                    "\" (walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, "
+                                    "wait_clear, wait_near)");
         }
     }
 }

@@ -7,7 +7,14 @@
 //                {"do": "wait", "seconds": 1.5}, {"do": "wait_shown", "target": "/x", "seconds": 30}]}
 //
 // "do" is walk_to (a "target" path or a "point" [x, y, z]), face, action, tap, tap_if_shown, wait, wait_shown,
-// wait_hidden. A bad file is refused with the file, the JSON pointer and what is wrong.
+// wait_hidden, and the waits on a watcher:
+//
+//     {"do": "wait_clear", "target": "/teachers/t/teacher", "point": [x, y, z], "distance": 6, "seconds": 90}
+//     {"do": "wait_near", "target": "/teachers/t/teacher", "point": [x, y, z], "distance": 3, "seconds": 90}
+//
+// wait_clear goes on once she is farther than "distance" from "point" and not facing it ("facing": false
+// drops that condition); wait_near once she is within "distance" of it. A bad file is refused with the
+// file, the JSON pointer and what is wrong.
 
 #include <filesystem>
 #include <string>

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/input/input.hpp"
 #include "platform/nav/nav.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -81,6 +83,64 @@ TEST(Autopilot, fails_with_a_clear_message_when_it_cannot_get_anywhere) {
     ASSERT_TRUE(h.autopilot->failed());
     EXPECT_NE(h.autopilot->failure().find("walk_to"), std::string::npos) << h.autopilot->failure();
     EXPECT_LT(h.run.clock().time(), 25.0);
+}
+
+// The test house's teacher walks from patrol_a to patrol_b and back; the waits watch her.
+TEST(Autopilot, wait_clear_holds_while_she_is_near_or_coming_and_goes_on_once_she_walks_away) {
+    TestHouse h;
+    const Vec3 b = h.run.scene().find_path("/markers/patrol_b")->position();
+    // At the start she stands 6 away but walks straight at the place: not clear yet.
+    h.autopilot->wait_clear("/teacher", b, 2.0f, 60);
+    h.play(60);
+    ASSERT_TRUE(h.autopilot->idle()) << h.autopilot->failure();
+    EXPECT_TRUE(h.logged("patrol reached patrol_b")) << "it went on before she had been there";
+    SceneObject& her = *h.run.scene().find_path("/teacher");
+    const Vec3 at = her.position();
+    EXPECT_GT(std::hypot(at.x - b.x, at.z - b.z), 2.0f);
+    EXPECT_LE(her.forward().x * (b.x - at.x) + her.forward().z * (b.z - at.z), 0.0f) << "she still faces it";
+    EXPECT_LT(h.run.clock().time(), 40.0) << "it waited on after she had gone";
+}
+
+TEST(Autopilot, wait_clear_without_facing_and_on_another_floor_goes_on_at_once) {
+    struct Case {
+        Vec3 point;
+        bool facing;
+    };
+    // She starts at patrol_a walking towards patrol_b: 6 away on her floor, or a floor up from anywhere.
+    const Case cases[] = {{{-3, 0, 3}, false}, {{-3, 2.4f, -3}, true}};
+    for (const Case& c : cases) {
+        TestHouse h;
+        h.autopilot->wait_clear("/teacher", c.point, 2.0f, 60, c.facing);
+        h.run.frame();
+        h.run.frame();
+        EXPECT_TRUE(h.autopilot->idle()) << c.point.y << " " << h.autopilot->failure();
+    }
+}
+
+TEST(Autopilot, wait_near_goes_on_when_she_arrives_and_a_timeout_fails_clearly) {
+    TestHouse h;
+    const Vec3 b = h.run.scene().find_path("/markers/patrol_b")->position();
+    h.autopilot->wait_near("/teacher", b, 1.0f, 60);
+    h.play(60);
+    ASSERT_TRUE(h.autopilot->idle()) << h.autopilot->failure();
+    const Vec3 at = h.run.scene().find_path("/teacher")->position();
+    EXPECT_LE(std::hypot(at.x - b.x, at.z - b.z), 1.0f);
+
+    // Where she never goes: the step fails once its time is up, saying where she is.
+    TestHouse far;
+    far.autopilot->wait_near("/teacher", Vec3{4, 0, 4}, 1.0f, 5);
+    far.autopilot->wait(1);
+    far.play(30);
+    ASSERT_TRUE(far.autopilot->failed());
+    EXPECT_NE(far.autopilot->failure().find("wait_near /teacher"), std::string::npos) << far.autopilot->failure();
+    EXPECT_NE(far.autopilot->failure().find("she never came for 5 s; she is at ("), std::string::npos)
+        << far.autopilot->failure();
+    EXPECT_NEAR(far.run.clock().time(), 5.0, 0.1);
+
+    TestHouse missing;
+    missing.autopilot->wait_clear("/nobody", Vec3{}, 1.0f, 5);
+    missing.play(10);
+    EXPECT_NE(missing.autopilot->failure().find("no object at /nobody"), std::string::npos);
 }
 
 TEST(TestHouseRun, the_same_seed_gives_the_same_log_twice) {

@@ -33,6 +33,28 @@ TEST(Walkthrough, steps_are_read_in_order_with_their_settings) {
     EXPECT_DOUBLE_EQ(st[6].seconds, 40);
 }
 
+TEST(Walkthrough, waits_on_a_watcher_take_her_path_a_point_and_a_distance) {
+    Autopilot pilot;
+    load_walkthrough_text(pilot, R"({"steps": [
+        {"do": "wait_clear", "target": "/t", "point": [1, 2, 3], "distance": 6, "seconds": 90},
+        {"do": "wait_clear", "target": "/t", "point": [0, 0, 0], "distance": 2, "facing": false},
+        {"do": "wait_near", "target": "/t", "point": [4, 0, 5], "distance": 1.5}]})",
+                          "t.json");
+    using K = Autopilot::Step::Kind;
+    const auto& st = pilot.steps();
+    ASSERT_EQ(st.size(), 3u);
+    EXPECT_EQ(st[0].kind, K::wait_clear);
+    EXPECT_EQ(st[0].target, "/t");
+    EXPECT_EQ(st[0].point, (Vec3{1, 2, 3}));
+    EXPECT_FLOAT_EQ(st[0].distance, 6);
+    EXPECT_DOUBLE_EQ(st[0].seconds, 90);
+    EXPECT_TRUE(st[0].facing);
+    EXPECT_FALSE(st[1].facing);
+    EXPECT_DOUBLE_EQ(st[1].seconds, 120) << "the longest wait when none is given";
+    EXPECT_EQ(st[2].kind, K::wait_near);
+    EXPECT_FLOAT_EQ(st[2].distance, 1.5f);
+}
+
 TEST(Walkthrough, bad_files_name_the_place_and_the_fault) {
     struct Case {
         const char* json;
@@ -47,6 +69,13 @@ TEST(Walkthrough, bad_files_name_the_place_and_the_fault) {
         {R"({"steps": [{"do": "wait", "seconds": -1}]})", "t.json: /steps/0/seconds: expected a number from 0"},
         {R"({"steps": [{"do": "walk_to", "point": [1, 2]}]})", "t.json: /steps/0/point: expected [x, y, z]"},
         {R"({"steps": [{"do": "action", "targte": "/x"}]})", "t.json: /steps/0/targte: unknown key"},
+        {R"({"steps": [{"do": "wait_clear", "target": "/t", "point": [0, 0, 0]}]})",
+         "t.json: /steps/0: missing \"distance\""},
+        {R"({"steps": [{"do": "wait_near", "target": "/t", "distance": 2}]})", "t.json: /steps/0: missing \"point\""},
+        {R"({"steps": [{"do": "wait_clear", "target": "/t", "point": [0, 0, 0], "distance": 2, "facing": 1}]})",
+         "t.json: /steps/0/facing: expected true or false"},
+        {R"({"steps": [{"do": "wait_near", "target": "/t", "point": [0, 0, 0], "distance": 2, "facing": true}]})",
+         "t.json: /steps/0/facing: only wait_clear"},
     };
     for (const Case& c : cases) {
         Autopilot pilot;
