@@ -1,6 +1,7 @@
 #include "flow/flow.hpp"
 
 #include "flow/char_caught.hpp"
+#include "flow/level_badge.hpp"
 #include "flow/level_end.hpp"
 #include "flow/level_handeling.hpp"
 #include "flow/play_ui.hpp"
@@ -12,4 +13,5 @@ void register_flow_components(pk::ComponentRegistry& registry) {
     char_caught::register_type(registry);
     level_end::register_type(registry);
     SceneSwitch::register_type(registry);
+    LevelBadge::register_type(registry);
 }

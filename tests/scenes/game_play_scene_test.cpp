@@ -94,11 +94,21 @@ TEST(GamePlayScene, every_level_starts_at_its_marker_and_types_its_briefing) {
         EXPECT_NEAR(player.position().x, marker.x, 1e-3);
         EXPECT_NEAR(player.position().z, marker.z, 1e-3);
         EXPECT_FALSE(run.at("/ui/controls").shown());
+        // The first play's guides belong to level 1 alone.
+        const bool guides = c.mode == 1 && c.level == 1;
+        EXPECT_EQ(guides, run.at("/levels/guides/l1Arrow").shown());
+        EXPECT_EQ(guides, run.at("/levels/guides/l1Star").shown());
 
         // The whole briefing, then its OK button.
         run.advance(0.06 * static_cast<double>(c.briefing.size()) + 1.5);
         EXPECT_EQ(c.briefing, run.text("/ui/briefing/card/instruction_text"));
         EXPECT_TRUE(run.at("/ui/briefing/card/ok_btn").shown());
+
+        // Handed over, the play screen's badge names the level.
+        level_handeling::Instance->ShowPlayer();
+        run.frame();
+        EXPECT_EQ("LEVEL " + std::to_string(c.mode) + "-" + std::to_string(c.level),
+                  run.text("/ui/controls/map/label"));
     }
 }
 

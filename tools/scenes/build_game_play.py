@@ -45,6 +45,13 @@ def briefing_canvas():
     return node("briefing", [{"type": "Canvas", "order": 30}], [backdrop(), panel])
 
 
+def level_badge():
+    """The badge's label; LevelBadge writes the level being played into it."""
+    label = text("label", "LEVEL", size=(210, 60), font=34, bold=True, color=GOLD)
+    label["components"].append({"type": "LevelBadge"})
+    return label
+
+
 def controls_canvas():
     """What the player plays with: joystick and look area, the action button with the centre crosshair,
     the in-level instruction, the star counter, the map badge and the pause button."""
@@ -63,7 +70,7 @@ def controls_canvas():
                         text("t_total_stars", "0", pos=(-24, 0), size=(120, 80), anchor="right", font=52,
                              bold=True, align="right")]),
         image("map", [0.05, 0.03, 0.15, 0.7], pos=(40, 150), size=(230, 70), anchor="top_left", radius=35,
-              children=[text("label", "LEVEL 1", size=(210, 60), font=34, bold=True, color=GOLD)]),
+              children=[level_badge()]),
         # Escape, a lost window focus or the phone's back key pause the game while the button is on screen.
         button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
                anchor="top_right", colors=PURPLE, radius=60, font=56,

@@ -115,14 +115,15 @@ def l2_final_cut_scene():
 
 
 def first_play_guides():
-    """The arrow and star the first play of level 1 shows at the start: the way to the main door."""
+    """The arrow and star the first play of level 1 shows at the start: the way to the main door. Hidden until
+    the level controller shows them, so no other level has them."""
     door = HOUSE.pos("/house/doors/main_door")
-    arrow = obj("l1Arrow", pos=(0.0, 2.9, -0.6), children=[
+    arrow = obj("l1Arrow", pos=(0.0, 2.9, -0.6), shown=False, children=[
         part("shaft", "cylinder", (0.2, 0.85, 0.3), (0, 0.3, 0), radius=0.07, height=0.5, emissive=(0.1, 0.4, 0.1),
              static=False),
         part("head", "cone", (0.2, 0.85, 0.3), (0, -0.05, 0), radius=0.18, height=0.3, rot=(180, 0, 0),
              emissive=(0.1, 0.4, 0.1), static=False)])
-    star = obj("l1Star", pos=(door[0] + 0.9, 1.6, -1.2), children=[
+    star = obj("l1Star", pos=(door[0] + 0.9, 1.6, -1.2), shown=False, children=[
         part("glow", "sphere", (1.0, 0.85, 0.2), (0, 0, 0), radius=0.12, emissive=(0.9, 0.7, 0.1), static=False)])
     return [arrow, star]
 
