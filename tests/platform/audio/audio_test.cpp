@@ -90,6 +90,26 @@ TEST_F(AudioSources, one_shot_plays_until_its_length_has_passed_and_stop_silence
     EXPECT_EQ(seen, (std::vector<std::string>{"play door", "play door", "stop door"}));
 }
 
+TEST_F(AudioSources, the_null_record_keeps_the_latest_events_within_its_limit) {
+    // A soak plays sounds for hours: the record must stay bounded and keep the newest events in order.
+    load(k_room);
+    AudioSource& door = source("/room/door_snd");
+    const size_t total = AudioSystem::k_event_limit * 3 + 7;
+    audio().clear_events();
+    const size_t before = audio().events_dropped();
+    for (size_t i = 0; i < total; ++i) {
+        door.play();
+        door.stop();
+    }
+    const auto& ev = audio().events();
+    ASSERT_LE(ev.size(), AudioSystem::k_event_limit);
+    EXPECT_EQ(2 * total, ev.size() + audio().events_dropped() - before);
+    ASSERT_GE(ev.size(), 2u);
+    EXPECT_TRUE(ev[ev.size() - 2].play);
+    EXPECT_FALSE(ev.back().play);
+    for (size_t i = 1; i < ev.size(); ++i) EXPECT_NE(ev[i - 1].play, ev[i].play) << i;
+}
+
 TEST_F(AudioSources, play_restarts_from_the_beginning_and_loops_run_on) {
     load(k_room);
     AudioSource& alarm = source("/room/alarm");
