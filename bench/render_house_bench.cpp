@@ -123,6 +123,7 @@ struct Windows {
     std::unique_ptr<pk::Engine> house, bare;
     std::array<View, 3> busiest{};
     std::array<long, 3> busiest_triangles{};
+    std::array<size_t, 3> busiest_index{};  // which of the floor's candidates it is
     std::string error;
 };
 Windows& windows() {
@@ -151,14 +152,16 @@ bool open_house() {
             w.house->frame(k_dt);  // shaders compiled, buffers uploaded
         for (size_t f = 0; f < k_floor_y.size(); ++f) {
             w.busiest_triangles[f] = -1;
-            for (const View& v : candidates(k_floor_y[f])) {
-                place(*w.house, v);
+            const std::vector<View> views = candidates(k_floor_y[f]);
+            for (size_t i = 0; i < views.size(); ++i) {
+                place(*w.house, views[i]);
                 w.house->frame(k_dt);
                 w.house->frame(k_dt);
                 long t = renderer_of(*w.house).stats().triangles;
                 if (t > w.busiest_triangles[f]) {
                     w.busiest_triangles[f] = t;
-                    w.busiest[f] = v;
+                    w.busiest[f] = views[i];
+                    w.busiest_index[f] = i;
                 }
             }
         }
@@ -223,7 +226,10 @@ void BM_render_house_view(benchmark::State& state) {
     }
     for (int i = 0; i < 3; ++i)
         e.frame(k_dt);
-    state.SetLabel(f < k_floor_y.size() ? std::string(k_floor_names[f]) + " floor" : "outside");
+    // The label names the candidate too: with culling, which view is busiest can change.
+    state.SetLabel(f < k_floor_y.size() ? std::string(k_floor_names[f]) + " floor, view " +
+                                              std::to_string(windows().busiest_index[f])
+                                        : "outside");
     for (auto _ : state)
         e.frame(k_dt);
     report(state, e);

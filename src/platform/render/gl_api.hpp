@@ -19,6 +19,7 @@ namespace pk::gl {
     X(PFNGLBINDTEXTUREPROC, BindTexture)                           \
     X(PFNGLBINDVERTEXARRAYPROC, BindVertexArray)                   \
     X(PFNGLBLENDFUNCPROC, BlendFunc)                               \
+    X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)                   \
     X(PFNGLBUFFERDATAPROC, BufferData)                             \
     X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                       \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)     \

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <deque>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,11 @@ namespace pk {
 namespace {
 
 constexpr int k_shadow_size = 1024;
+// The sun's box moves in steps of this many shadow-map texels, so a camera that moves a little leaves it
+// where it was and the map of the static scene can be kept.
+constexpr float k_shadow_step_texels = 64;
+// A single renderer that has not moved for this many frames is drawn into the kept map of the static scene.
+constexpr uint64_t k_settle_frames = 30;
 
 struct GpuMesh {
     ShapeParams shape;
@@ -124,9 +130,10 @@ public:
         GLuint programs[] = {depth_.id, sky_prog_, particle_prog_, ui_prog_};
         for (GLuint p : programs)
             gl_.DeleteProgram(p);
-        gl_.DeleteFramebuffers(1, &shadow_fbo_);
-        GLuint textures[] = {shadow_tex_, white_tex_, atlas_tex_};
-        gl_.DeleteTextures(3, textures);
+        GLuint fbos[] = {shadow_fbo_, static_shadow_fbo_};
+        gl_.DeleteFramebuffers(2, fbos);
+        GLuint textures[] = {shadow_tex_, static_shadow_tex_, white_tex_, atlas_tex_};
+        gl_.DeleteTextures(4, textures);
         GLuint vaos[] = {empty_vao_, particle_vao_, ui_vao_};
         gl_.DeleteVertexArrays(3, vaos);
         GLuint buffers[] = {particle_vbo_, ui_vbo_};
@@ -137,6 +144,7 @@ public:
 
     void scene_loaded(const std::vector<MeshRenderer*>& meshes) override {
         release_batches();
+        forget_shadows();
         batches_.build(meshes);
         gpu_batches_.resize(batches_.batches().size());
         for (size_t i = 0; i < gpu_batches_.size(); ++i)
@@ -146,11 +154,15 @@ public:
     void scene_unloading() override {
         batches_.clear();
         release_batches();
+        forget_shadows();
     }
 
     void mesh_removed(MeshRenderer& r) override {
         if (r.merged())
             batches_.forget(r);
+        still_.erase(&r);
+        if (kept_casters_.erase(&r))
+            static_shadow_valid_ = false;
     }
 
     void draw(const RenderFrame& f) override {
@@ -317,23 +329,32 @@ private:
         gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
 
+    // The shadow map the lit shader samples, and the map of the static batches alone that it starts from
+    // each time the moving casters change.
     void build_shadow_map() {
-        gl_.GenTextures(1, &shadow_tex_);
-        gl_.BindTexture(GL_TEXTURE_2D, shadow_tex_);
+        shadow_ok_ = make_depth_target(shadow_tex_, shadow_fbo_, true) &&
+                     make_depth_target(static_shadow_tex_, static_shadow_fbo_, false);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    bool make_depth_target(GLuint& tex, GLuint& fbo, bool compare) {
+        gl_.GenTextures(1, &tex);
+        gl_.BindTexture(GL_TEXTURE_2D, tex);
         gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, k_shadow_size, k_shadow_size, 0,
                        GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        set_sampling(GL_LINEAR);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        gl_.GenFramebuffers(1, &shadow_fbo_);
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
-        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadow_tex_, 0);
+        set_sampling(compare ? GL_LINEAR : GL_NEAREST);
+        if (compare) {
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+            gl_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        }
+        gl_.GenFramebuffers(1, &fbo);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, fbo);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
         GLenum none = GL_NONE;
         gl_.DrawBuffers(1, &none);
         gl_.ReadBuffer(GL_NONE);
         // A driver that cannot render depth-only just goes without sun shadows.
-        shadow_ok_ = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        return gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
     void make_dynamic_buffers() {
@@ -444,8 +465,42 @@ private:
     void upload_changed_batches() {
         auto& bs = batches_.batches();
         for (size_t i = 0; i < bs.size(); ++i)
-            if (bs[i].indices_changed)
+            if (bs[i].indices_changed) {
                 upload_indices(gpu_batches_[i], bs[i]);
+                forget_shadows();
+            }
+    }
+
+    // Draws the chunks of batch `i` that `frustum` sees, neighbouring ones in one call; returns the calls made
+    // and adds the triangles drawn to `triangles`.
+    int draw_chunks(size_t i, const Frustum& frustum, long& triangles) {
+        const GpuBatch& g = gpu_batches_[i];
+        if (g.count == 0)
+            return 0;
+        int calls = 0;
+        uint32_t first = 0, count = 0;
+        auto flush = [&] {
+            if (count == 0)
+                return;
+            if (calls == 0)
+                gl_.BindVertexArray(g.vao);
+            gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+            ++calls;
+            triangles += count / 3;
+            count = 0;
+        };
+        for (const StaticBatches::Chunk& k : batches_.batches()[i].chunks) {
+            if (k.count == 0 || !frustum.sees_box(k.lo, k.hi))
+                continue;
+            if (count > 0 && first + count != k.first)
+                flush();
+            if (count == 0)
+                first = k.first;
+            count += k.count;
+        }
+        flush();
+        return calls;
     }
 
     // ---- the frame -------------------------------------------------------------------------------------
@@ -463,6 +518,9 @@ private:
                 continue;
             const GpuMesh& m = mesh_for(shape_of(*r));
             singles_.push_back({r, &m, r->object().world_matrix() * translation(r->offset)});
+            Still& st = still_[r];
+            if (st.mesh != &m || !same(st.model, singles_.back().model))
+                st = {&m, singles_.back().model, frames_};
         }
     }
 
@@ -511,18 +569,15 @@ private:
         gl_.FrontFace(GL_CW);
         const auto& bs = batches_.batches();
         for (size_t i = 0; i < gpu_batches_.size(); ++i) {
-            const GpuBatch& g = gpu_batches_[i];
-            if (g.count == 0)
+            if (gpu_batches_[i].count == 0)
                 continue;
             const MeshProgram& p = use_mesh_program(bs[i].pattern, shadows);
             gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, identity.m);
             gl_.UniformMatrix3fv(p.normal_mat, 1, GL_FALSE, identity3.m);
             gl_.UniformMatrix4fv(p.pattern_space, 1, GL_FALSE, identity.m);
-            gl_.BindVertexArray(g.vao);
-            gl_.DrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.draw_calls;
-            ++stats_.mesh_draw_calls;
-            stats_.triangles += g.count / 3;
+            int calls = draw_chunks(i, frustum, stats_.triangles);
+            stats_.draw_calls += calls;
+            stats_.mesh_draw_calls += calls;
         }
 
         for (const Single& s : singles_) {
@@ -564,26 +619,113 @@ private:
         Vec3 r = rot.rotate({1, 0, 0}), u = rot.rotate({0, 1, 0}), fw = rot.rotate({0, 0, 1});
         Vec3 centre = eye + forward * (extent * 0.5f);
         texel = 2 * extent / k_shadow_size;
-        float cx = std::floor(dot(centre, r) / texel) * texel;
-        float cy = std::floor(dot(centre, u) / texel) * texel;
-        Vec3 snapped = r * cx + u * cy + fw * dot(centre, fw);
-        float depth = extent + 60.0f;  // tall things outside the box still cast into it
+        // Whole steps of texels across the light, so shadow edges do not crawl; the same steps along it, so the
+        // depths stored for the static scene stay valid while the box stays put.
+        float step = texel * k_shadow_step_texels;
+        float cx = std::floor(dot(centre, r) / step) * step;
+        float cy = std::floor(dot(centre, u) / step) * step;
+        float cz = std::floor(dot(centre, fw) / step) * step;
+        Vec3 snapped = r * cx + u * cy + fw * cz;
+        float depth = extent + 60.0f + step;  // tall things outside the box still cast into it
         return orthographic(extent, extent, -depth, depth) * view_matrix(snapped, rot);
     }
 
+    // Brings the shadow map up to date: the static batches are drawn into their own map only when the sun's
+    // box moved or a batch changed, and the map sampled is that one plus the moving casters, redrawn only when
+    // one of them moved, came or went.
     void draw_shadow_map(const Mat4& light_vp) {
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        Frustum frustum(light_vp);
+        // Single renderers that have kept still for a while go into the kept map with the static batches;
+        // the others are drawn over it each time one of them moves. The kept map is drawn again when the box
+        // moves, when one of the renderers in it moves or goes, or when another one has settled.
+        bool box_moved = !static_shadow_valid_ || !same(light_vp, static_shadow_vp_);
+        casters_.clear();
+        settled_.clear();
+        size_t kept_seen = 0;
+        for (const Single& s : singles_) {
+            if (!visible(frustum, s))
+                continue;
+            bool settled = frames_ - still_[s.r].since >= k_settle_frames;
+            if (settled)
+                settled_.push_back(&s);
+            auto kept = kept_casters_.find(s.r);
+            if (kept != kept_casters_.end() && kept->second.mesh == s.mesh && same(kept->second.model, s.model)) {
+                ++kept_seen;
+                continue;
+            }
+            if (settled)
+                box_moved = true;
+            casters_.push_back({s.mesh, s.model});
+        }
+        if (kept_seen != kept_casters_.size())
+            box_moved = true;
+        if (box_moved) {
+            kept_casters_.clear();
+            casters_.clear();
+            for (const Single* s : settled_)
+                kept_casters_[s->r] = {s->mesh, s->model};
+            for (const Single& s : singles_)
+                if (visible(frustum, s) && !kept_casters_.count(s.r))
+                    casters_.push_back({s.mesh, s.model});
+        }
+        if (!box_moved && shadow_valid_ && casters_ == drawn_casters_)
+            return;
         gl_.Viewport(0, 0, k_shadow_size, k_shadow_size);
-        gl_.Clear(GL_DEPTH_BUFFER_BIT);
         // Both faces cast (a single plane must too); the slope-scaled offset keeps lit faces clear of acne.
         gl_.Enable(GL_POLYGON_OFFSET_FILL);
         gl_.PolygonOffset(1.5f, 3.0f);
-        stats_.shadow_draw_calls = draw_depth(light_vp, Frustum(light_vp), false);
+        if (box_moved) {
+            gl_.BindFramebuffer(GL_FRAMEBUFFER, static_shadow_fbo_);
+            gl_.Clear(GL_DEPTH_BUFFER_BIT);
+            stats_.shadow_draw_calls += draw_depth(light_vp, frustum, false, true, false);
+            for (const auto& [r, c] : kept_casters_) {
+                gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, c.model.m);
+                gl_.BindVertexArray(c.mesh->vao);
+                gl_.DrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
+                ++stats_.shadow_draw_calls;
+                ++stats_.draw_calls;
+            }
+            static_shadow_vp_ = light_vp;
+            static_shadow_valid_ = true;
+        }
+        gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, static_shadow_fbo_);
+        gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, shadow_fbo_);
+        gl_.BlitFramebuffer(0, 0, k_shadow_size, k_shadow_size, 0, 0, k_shadow_size, k_shadow_size,
+                            GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, shadow_fbo_);
+        gl_.UseProgram(depth_.id);
+        gl_.UniformMatrix4fv(depth_.view_proj, 1, GL_FALSE, light_vp.m);
+        gl_.Disable(GL_CULL_FACE);
+        gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl_.Enable(GL_DEPTH_TEST);
+        gl_.DepthMask(GL_TRUE);
+        for (const Caster& c : casters_) {
+            gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, c.model.m);
+            gl_.BindVertexArray(c.mesh->vao);
+            gl_.DrawElements(GL_TRIANGLES, c.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.shadow_draw_calls;
+            ++stats_.draw_calls;
+        }
+        gl_.BindVertexArray(0);
+        gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         gl_.Disable(GL_POLYGON_OFFSET_FILL);
+        drawn_casters_ = casters_;
+        shadow_valid_ = true;
     }
 
-    // Draws every shown mesh depth only through `vp`; returns the number of draw calls.
-    int draw_depth(const Mat4& vp, const Frustum& frustum, bool cull_back_faces) {
+    static bool same(const Mat4& a, const Mat4& b) { return std::equal(a.m, a.m + 16, b.m); }
+
+    // The shadow maps no longer match the scene (it changed, or it is a new one).
+    void forget_shadows() {
+        static_shadow_valid_ = false;
+        shadow_valid_ = false;
+        kept_casters_.clear();
+    }
+
+    // Draws the shown meshes that `frustum` sees depth only through `vp` (the static batches, the single
+    // renderers or both); returns the number of draw calls.
+    int draw_depth(const Mat4& vp, const Frustum& frustum, bool cull_back_faces, bool batches = true,
+                   bool singles = true) {
         int calls = 0;
         gl_.Enable(GL_DEPTH_TEST);
         gl_.DepthMask(GL_TRUE);
@@ -597,15 +739,11 @@ private:
         gl_.UniformMatrix4fv(depth_.view_proj, 1, GL_FALSE, vp.m);
         Mat4 identity;
         gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, identity.m);
-        for (const GpuBatch& g : gpu_batches_) {
-            if (g.count == 0)
-                continue;
-            gl_.BindVertexArray(g.vao);
-            gl_.DrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr);
-            ++calls;
-        }
+        long triangles = 0;
+        for (size_t i = 0; i < gpu_batches_.size() && batches; ++i)
+            calls += draw_chunks(i, frustum, triangles);
         for (const Single& s : singles_) {
-            if (!visible(frustum, s))
+            if (!singles || !visible(frustum, s))
                 continue;
             gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, s.model.m);
             if (cull_back_faces)
@@ -772,8 +910,27 @@ private:
     FrameUniforms frame_uniforms_;
     DepthProgram depth_;
     GLuint sky_prog_ = 0, particle_prog_ = 0, ui_prog_ = 0;
-    GLuint shadow_tex_ = 0, shadow_fbo_ = 0;
+    GLuint shadow_tex_ = 0, shadow_fbo_ = 0, static_shadow_tex_ = 0, static_shadow_fbo_ = 0;
     bool shadow_ok_ = false;
+    // What the shadow maps hold: the sun's box of the static map, and the moving casters drawn over it.
+    struct Caster {
+        const GpuMesh* mesh;
+        Mat4 model;
+        bool operator==(const Caster& o) const { return mesh == o.mesh && same(model, o.model); }
+    };
+    Mat4 static_shadow_vp_;
+    bool static_shadow_valid_ = false, shadow_valid_ = false;
+    std::vector<Caster> casters_, drawn_casters_;
+    // Where each single renderer was last seen and since which frame it has stood there; those drawn into
+    // the kept map, and the ones settled this frame.
+    struct Still {
+        const GpuMesh* mesh = nullptr;
+        Mat4 model;
+        uint64_t since = 0;
+    };
+    std::unordered_map<const MeshRenderer*, Still> still_;
+    std::unordered_map<const MeshRenderer*, Caster> kept_casters_;
+    std::vector<const Single*> settled_;
     GLuint empty_vao_ = 0, particle_vao_ = 0, particle_vbo_ = 0, ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_tex_ = 0, atlas_tex_ = 0;
     const UiAtlas* atlas_src_ = nullptr;

@@ -116,4 +116,14 @@ bool Frustum::sees(const Vec3& c, float radius) const {
     return true;
 }
 
+bool Frustum::sees_box(const Vec3& lo, const Vec3& hi) const {
+    for (auto& p : planes_) {
+        // The corner farthest along the plane's normal: if even it is outside, the whole box is.
+        float x = p.x >= 0 ? hi.x : lo.x, y = p.y >= 0 ? hi.y : lo.y, z = p.z >= 0 ? hi.z : lo.z;
+        if (p.x * x + p.y * y + p.z * z + p.w < 0)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace pk

@@ -42,6 +42,8 @@ public:
     explicit Frustum(const Mat4& view_proj);
     // True unless the sphere lies wholly outside one plane.
     bool sees(const Vec3& centre, float radius) const;
+    // True unless the axis-aligned box lo..hi lies wholly outside one plane.
+    bool sees_box(const Vec3& lo, const Vec3& hi) const;
 
 private:
     std::array<Vec4, 6> planes_;

@@ -17,12 +17,13 @@ uniform mat4 u_pattern_space;   // mesh space to the space the pattern is laid o
 uniform float u_normal_offset;  // world metres the shadow lookup moves out along the normal
 
 out vec3 v_normal;
-out vec3 v_color;
-out vec3 v_emissive;
-out float v_pattern_scale;
+// Constant over each renderer's triangles, so flat: software GL then sets up and interpolates less.
+flat out vec3 v_color;
+flat out vec3 v_emissive;
+flat out float v_pattern_scale;
 out vec3 v_pattern_pos;
 out vec3 v_pattern_normal;
-out vec4 v_light;
+out vec3 v_light;  // shadow-map coordinates, 0..1
 
 // The same position as the depth pass computes, to the bit, so the colour pass finds its depth equal.
 invariant gl_Position;
@@ -36,7 +37,9 @@ void main() {
     v_pattern_scale = a_pattern_scale;
     v_pattern_pos = (u_pattern_space * vec4(a_pos, 1.0)).xyz;
     v_pattern_normal = a_normal;
-    v_light = u_light_view_proj * vec4(world.xyz + n * u_normal_offset, 1.0);
+    // The sun's projection is orthographic (w stays 1), so the map coordinates are affine in the position and
+    // interpolate exactly: the divide and the scale to 0..1 are done here once per vertex.
+    v_light = (u_light_view_proj * vec4(world.xyz + n * u_normal_offset, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = u_view_proj * world;
 }
 )";
@@ -45,12 +48,12 @@ void main() {
 // 5 carpet; SHADOWS 0 or 1): software GL runs both sides of every branch, so the choice is made by #if.
 const char* const k_mesh_fs = R"(
 in vec3 v_normal;
-in vec3 v_color;
-in vec3 v_emissive;
-in float v_pattern_scale;
+flat in vec3 v_color;
+flat in vec3 v_emissive;
+flat in float v_pattern_scale;
 in vec3 v_pattern_pos;
 in vec3 v_pattern_normal;
-in vec4 v_light;
+in vec3 v_light;
 
 uniform vec3 u_to_sun;
 uniform vec3 u_sun_color;
@@ -139,8 +142,7 @@ vec3 pattern(vec3 c, vec2 uv, float s, float fw) {
 #endif
 }
 
-float sun_visibility(vec4 light) {
-    vec3 p = light.xyz / light.w * 0.5 + 0.5;
+float sun_visibility(vec3 p) {
     // Two taps, each filtered over 2x2 texels by the sampler, half a texel either side.
     float d = u_shadow_texel * 0.5;
     float s = texture(u_shadow, vec3(p.xy + vec2(-d, d), p.z));

@@ -2,7 +2,9 @@
 // Static renderers merged into shared vertex buffers, one per surface pattern, so a whole house draws in a
 // handful of calls. Vertices are in world space and carry their own colours; every renderer keeps its index
 // range, so hiding one only rebuilds its batch's index list, and one whose object moves leaves the batch for
-// good (it is then drawn on its own). CPU side only: the GL backend uploads what changed.
+// good (it is then drawn on its own). Within a batch the renderers are kept together by the block of space
+// they stand in (chunks with a bounding box each), so a view draws only the index ranges of the chunks it
+// can see. CPU side only: the GL backend uploads what changed.
 
 #include <cstdint>
 #include <vector>
@@ -27,13 +29,21 @@ public:
         uint32_t index_count;
         uint64_t transform_version;  // of its object when merged
         bool shown;
+        uint32_t chunk;  // into Batch::chunks
+    };
+    // Renderers of one block of space: their bounds, and where their shown triangles lie in shown_indices.
+    struct Chunk {
+        Vec3 lo, hi;            // world bounds of every entry of the chunk, shown or not
+        uint32_t first = 0;     // into Batch::shown_indices
+        uint32_t count = 0;
     };
     struct Batch {
         SurfacePattern pattern;
         std::vector<MergedVertex> vertices;
         std::vector<uint32_t> all_indices;    // every entry's triangles
         std::vector<uint32_t> shown_indices;  // those of the entries shown now
-        std::vector<Entry> entries;
+        std::vector<Entry> entries;  // in chunk order
+        std::vector<Chunk> chunks;
         bool indices_changed = true;   // shown_indices differ from what was last uploaded
         bool vertices_changed = true;  // vertices differ from what was last uploaded
     };
@@ -56,6 +66,9 @@ public:
     std::vector<Batch>& batches() { return batches_; }
     // Renderers in the batches now, shown or not.
     size_t object_count() const;
+
+    // Edge of the cubes of space that group renderers into chunks, metres.
+    static constexpr float k_chunk_size = 4.0f;
 
 private:
     static void rebuild_shown(Batch& b);

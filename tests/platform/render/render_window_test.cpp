@@ -216,6 +216,92 @@ TEST(RenderWindow, sun_shadow_darkens_the_floor_under_a_slab_without_acne) {
     }
 }
 
+TEST(RenderWindow, sun_shadows_follow_casters_that_move_or_hide_and_are_kept_while_nothing_changes) {
+    WindowedRun run;
+    OPEN_OR_SKIP(run, RenderConfig{});
+    const Vec3 eye{0, 6, -6};
+    const Quat rot = Quat::euler({45, 0, 0});
+    // Noon sun over a floor with a static slab on the left and a movable one on the right.
+    run.load_text("casters", R"({"objects": [
+        {"name": "light", "components": [{"type": "Lighting", "sun_direction": [0, -1, 0]}]},
+        {"name": "cam", "transform": {"position": [0, 6, -6], "rotation": [45, 0, 0]},
+         "components": [{"type": "Camera", "fov": 60}]},
+        {"name": "floor", "components": [{"type": "MeshRenderer", "mesh": "plane", "size": [30, 1, 30],
+                                          "color": [0.7, 0.7, 0.7]}]},
+        {"name": "fixed", "transform": {"position": [-2.5, 2, 0]},
+         "components": [{"type": "MeshRenderer", "size": [2, 0.1, 2], "color": [0.7, 0.7, 0.7]}]},
+        {"name": "moving", "transform": {"position": [2.5, 2, 0]},
+         "components": [{"type": "MeshRenderer", "size": [2, 0.1, 2], "color": [0.7, 0.7, 0.7],
+                         "static": false}]}]})");
+    auto floor_at = [&](const Image& img, Vec3 p) {
+        auto [x, y] = WindowedRun::project(p, eye, rot, 60, img.width, img.height);
+        return img.mean(x, y, 4).g;
+    };
+    const Vec3 under_fixed{-2.5f, 0, 0}, under_moving{2.5f, 0, 0}, moved_to{2.5f, 0, 4}, open{0, 0, 2};
+    auto shaded = [&](const Image& img, Vec3 p) { return floor_at(img, p) < floor_at(img, open) * 0.7; };
+
+    Image first = run.shoot();
+    EXPECT_TRUE(shaded(first, under_fixed));
+    EXPECT_TRUE(shaded(first, under_moving));
+    EXPECT_GT(run.renderer().stats().shadow_draw_calls, 0);
+
+    Image same = run.shoot();
+    EXPECT_EQ(run.renderer().stats().shadow_draw_calls, 0) << "nothing moved: the shadow map is kept";
+    EXPECT_TRUE(shaded(same, under_fixed));
+    EXPECT_TRUE(shaded(same, under_moving));
+
+    run.scene().find("moving")->set_position({2.5f, 2, 4});
+    Image moved = run.shoot();
+    EXPECT_EQ(run.renderer().stats().shadow_draw_calls, 1) << "only the moving caster is drawn again";
+    EXPECT_TRUE(shaded(moved, moved_to));
+    EXPECT_FALSE(shaded(moved, under_moving)) << "no shadow left where it was";
+    EXPECT_TRUE(shaded(moved, under_fixed));
+
+    // Once it has stood still a while it joins the kept map; moved again, it leaves it.
+    run.frames(40);
+    Image settled = run.shoot();
+    EXPECT_EQ(run.renderer().stats().shadow_draw_calls, 0);
+    EXPECT_TRUE(shaded(settled, moved_to));
+    run.scene().find("moving")->set_position({2.5f, 2, 0});
+    Image back = run.shoot();
+    EXPECT_TRUE(shaded(back, under_moving));
+    EXPECT_FALSE(shaded(back, moved_to)) << "the kept map forgot where it stood";
+
+    SceneObject* fixed = run.scene().find("fixed");
+    fixed->set_shown(false);
+    Image hidden = run.shoot();
+    EXPECT_FALSE(shaded(hidden, under_fixed)) << "a hidden static caster leaves the shadow map";
+    EXPECT_TRUE(shaded(hidden, under_moving)) << "the kept map still holds the other caster";
+    fixed->set_shown(true);
+    EXPECT_TRUE(shaded(run.shoot(), under_fixed));
+    EXPECT_EQ(run.renderer().stats().gl_errors, 0);
+}
+
+TEST(RenderWindow, static_pieces_out_of_view_are_not_drawn) {
+    WindowedRun run;
+    OPEN_OR_SKIP(run, RenderConfig{});
+    // Ten boxes ahead of the camera and ten behind it, all static and of one pattern.
+    std::ostringstream s;
+    s << R"({"objects": [{"name": "cam", "transform": {"position": [0, 1, 0]}, "components": [{"type": "Camera"}]})";
+    for (int i = 0; i < 20; ++i)
+        s << R"(, {"name": "b)" << i << R"(", "transform": {"position": [)" << (i % 10) * 1.5f - 7 << ", 1, "
+          << (i < 10 ? 12 : -12) << R"(]}, "components": [{"type": "MeshRenderer", "color": [1, 0, 0]}]})";
+    s << "]}";
+    run.load_text("ahead_and_behind", s.str());
+    Image img = run.shoot();
+    const RenderStats& st = run.renderer().stats();
+    EXPECT_EQ(st.merged_objects, 20);
+    EXPECT_EQ(st.triangles, 12L * 10) << "only the boxes ahead";
+    EXPECT_LE(st.mesh_draw_calls, 4) << "at most one call per 4 m block ahead";
+    auto [x, y] = WindowedRun::project({-7, 1, 12}, {0, 1, 0}, Quat{}, 60, img.width, img.height);
+    EXPECT_TRUE(is_red(img.mean(x, y, 2))) << "the first box ahead is drawn";
+
+    // Turned round, the other ten are drawn instead.
+    run.scene().find("cam")->set_rotation(Quat::euler({0, 180, 0}));
+    run.frames(1);
+    EXPECT_EQ(run.renderer().stats().triangles, 12L * 10);
+}
+
 TEST(RenderWindow, ui_quads_draw_over_the_scene_with_rounded_corners_and_the_atlas) {
     WindowedRun run;
     OPEN_OR_SKIP(run, RenderConfig{});

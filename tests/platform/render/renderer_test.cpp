@@ -187,6 +187,23 @@ TEST(RenderMath, camera_sees_forward_right_and_up_where_the_screen_has_them) {
     EXPECT_FALSE(f.sees(eye + Vec3{-10, 0, 0}, 1)) << "behind";
     EXPECT_TRUE(f.sees(eye + Vec3{-0.5f, 0, 0}, 1)) << "a sphere around the eye reaches into the view";
     EXPECT_FALSE(f.sees(eye + Vec3{10, 0, 30}, 1)) << "far to the left";
+
+    // Boxes: wholly behind, wholly beside, straddling the eye, long and thin across the view's edge.
+    struct BoxCase {
+        Vec3 lo, hi;
+        bool seen;
+        const char* what;
+    };
+    const BoxCase boxes[] = {
+        {{-20, -1, -1}, {-2, 1, 1}, false, "behind"},
+        {{5, -1, 20}, {8, 1, 25}, false, "far to the left"},
+        {{-1, -1, -1}, {1, 1, 1}, true, "around the eye"},
+        {{9, -1, -40}, {11, 1, 40}, true, "a wall across the whole view"},
+        {{9, 20, -40}, {11, 21, 40}, false, "the same wall high above the view"},
+        {{101, -1, -1}, {110, 1, 1}, false, "past the far plane"},
+    };
+    for (const BoxCase& b : boxes)
+        EXPECT_EQ(f.sees_box(eye + b.lo, eye + b.hi), b.seen) << b.what;
 }
 
 TEST(RenderMath, normal_matrix_keeps_normals_perpendicular_under_uneven_scale) {

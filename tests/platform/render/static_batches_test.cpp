@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "platform/core/engine.hpp"
 #include "platform/render/render.hpp"
@@ -137,6 +141,70 @@ TEST_F(StaticBatchesTest, forget_and_clear_hand_renderers_back) {
     batches_.clear();
     EXPECT_FALSE(mesh("/floor").merged());
     EXPECT_TRUE(batches_.batches().empty());
+}
+
+// Boxes of one pattern in two places far apart, and a lawn larger than a chunk under both.
+const char* k_two_rooms = R"({"objects": [
+    {"name": "a1", "transform": {"position": [0.5, 0.5, 0.5]}, "components": [{"type": "MeshRenderer"}]},
+    {"name": "b1", "transform": {"position": [20.5, 0.5, 0.5]}, "components": [{"type": "MeshRenderer"}]},
+    {"name": "a2", "transform": {"position": [1.5, 0.5, 1.5]}, "components": [{"type": "MeshRenderer"}]},
+    {"name": "lawn", "components": [{"type": "MeshRenderer", "size": [60, 0.1, 60]}]},
+    {"name": "b2", "transform": {"position": [21.5, 2.5, 0.5]}, "components": [{"type": "MeshRenderer"}]}]})";
+
+TEST_F(StaticBatchesTest, renderers_are_grouped_into_chunks_by_place_with_their_bounds) {
+    load(k_two_rooms);
+    batches_.build(all());
+    ASSERT_EQ(batches_.batches().size(), 1u);
+    const auto& b = batches_.batches()[0];
+    ASSERT_EQ(b.chunks.size(), 3u) << "the boxes near the origin, those near x = 20, the lawn";
+    auto chunk_of = [&](const char* path) -> const StaticBatches::Chunk& {
+        for (auto& e : b.entries)
+            if (e.renderer == &mesh(path))
+                return b.chunks[e.chunk];
+        throw std::runtime_error(std::string("no entry for ") + path);
+    };
+    EXPECT_EQ(&chunk_of("/a1"), &chunk_of("/a2"));
+    EXPECT_EQ(&chunk_of("/b1"), &chunk_of("/b2"));
+    EXPECT_NE(&chunk_of("/a1"), &chunk_of("/b1"));
+    EXPECT_NE(&chunk_of("/lawn"), &chunk_of("/a1")) << "a large piece does not stretch a small chunk";
+    const auto& near = chunk_of("/a1");
+    EXPECT_NEAR(near.lo.x, 0, 1e-5);
+    EXPECT_NEAR(near.hi.x, 2, 1e-5);
+    EXPECT_NEAR(near.hi.y, 1, 1e-5);
+    EXPECT_NEAR(chunk_of("/b1").hi.y, 3, 1e-5);
+
+    // Every chunk's range holds exactly its entries' triangles, and the ranges cover the shown list.
+    auto check_ranges = [&] {
+        size_t covered = 0;
+        for (size_t c = 0; c < b.chunks.size(); ++c) {
+            std::vector<uint32_t> expect;
+            for (auto& e : b.entries)
+                if (e.chunk == c && e.shown)
+                    expect.insert(expect.end(), b.all_indices.begin() + e.first_index,
+                                  b.all_indices.begin() + e.first_index + e.index_count);
+            const auto& k = b.chunks[c];
+            ASSERT_EQ(k.count, expect.size()) << "chunk " << c;
+            ASSERT_LE(k.first + k.count, b.shown_indices.size());
+            EXPECT_TRUE(std::equal(expect.begin(), expect.end(), b.shown_indices.begin() + k.first))
+                << "chunk " << c;
+            covered += k.count;
+        }
+        EXPECT_EQ(covered, b.shown_indices.size());
+    };
+    check_ranges();
+    // Hiding one renderer of a chunk, then every one of another, keeps the ranges exact.
+    scene().find("a1")->set_shown(false);
+    batches_.update();
+    check_ranges();
+    EXPECT_EQ(chunk_of("/a2").count, 36u);
+    scene().find("b1")->set_shown(false);
+    scene().find("b2")->set_shown(false);
+    batches_.update();
+    check_ranges();
+    EXPECT_EQ(chunk_of("/b1").count, 0u);
+    scene().find_path("/b1")->set_shown(true);
+    batches_.update();
+    check_ranges();
 }
 
 TEST_F(StaticBatchesTest, mirrored_object_keeps_its_faces_outward) {
