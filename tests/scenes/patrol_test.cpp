@@ -72,6 +72,14 @@ TEST(PatrolScene, each_in_play_teacher_is_shown_at_hand_over_and_walks_her_loop_
         {2, 2, "M2l2_teacher_walk", {-5.0f, 3.2f, 12.7f}, {6.0f, 6.4f, 2.4f}},
         // The corner table with the oil; the place before her door.
         {2, 3, "M2l3_teacher_walk", {1.1f, 3.2f, 0.45f}, {-0.6f, 3.2f, 2.0f}},
+        // The pin on the ground floor's hall; the sofa in the first floor's hall.
+        {3, 1, "M3l1_teacher_walk", {-0.8f, 0, 6.0f}, {-0.35f, 3.2f, 6.0f}},
+        // Before the sports room's rack with the hammer; before the store room's cupboard.
+        {3, 2, "M3l2_teacher_walk", {-8.75f, 0, 10.5f}, {-8.45f, 6.4f, 6.35f}},
+        // Before the TV room's table with the sparkler; before her cake in the party room.
+        {3, 3, "M3l3_teacher_walk", {4.85f, 0, 12.3f}, {-4.7f, 6.4f, 2.25f}},
+        // Before the sports room's rack with the gloves; before the TV room's table with her book.
+        {3, 4, "M3l4_teacher_walk", {-8.75f, 0, 10.5f}, {4.85f, 0, 12.3f}},
     };
     for (const PatrolCase& c : cases) {
         SCOPED_TRACE(c.teacher);

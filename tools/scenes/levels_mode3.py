@@ -4,6 +4,7 @@ references, and walkthrough."""
 
 import math
 
+import patrols as PT
 import teacher_model as TM
 from gp_kit import *  # noqa: F401,F403
 from gp_kit import HOUSE, spot, obj, part, node, rnd, look_rotation  # noqa: F401
@@ -11,6 +12,11 @@ from levels_mode1 import hammer_model
 from levels_mode2 import door_lock_model
 
 M, TOP = 3.2, 6.4
+
+
+def on_floor(teacher, y):
+    """Wait until the in-play teacher is anywhere on the floor at height `y` (or its stairs' lower half)."""
+    return PT.wait_near(teacher, (0.0, y, 7.0), 30.0)
 
 
 def place_anim(clip, drop=0.3, length=0.6):
@@ -131,10 +137,11 @@ M3L1_SOFA_STAND = (-0.35, M, 6.0)
 
 
 def m3l1_walkthrough():
-    """In through the main door, the pin from the hall's floor, up to the sofa, the pillow from the guest room
-    laid over the pin, and down and out to the exit point."""
+    """Before the shut main door until she has gone up to the top floor's front, then in, the pin from the
+    hall's floor, up to the sofa, the pillow from the guest room laid over the pin, and down and out to the
+    exit point while she is still round the party room."""
     lv = "/levels/level_m3l1"
-    steps = opening_steps()
+    steps = opening_steps() + [PT.gone_up("M3l1_teacher_walk")]
     steps += door_steps((0.0, 0.0, -1.0))
     steps += use_steps(HOUSE.pos(spot(M3L1_PIN) + "/approach"), f"{lv}/aims/hall_floor", f"{lv}/pin_on_sofa", 1.5)
     steps += [{"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
@@ -214,14 +221,20 @@ def m3l2_walkthrough():
     """In through the main door, the hammer from the sports room, up both flights to the store room, the
     lock struck off the cupboard, the cat taken, and down and out to the exit point."""
     lv = "/levels/level_m3l2"
+    me = "M3l2_teacher_walk"
     lock_stand = HOUSE.pos(spot("cupboard_lock") + "/approach")
     steps = opening_steps() + gate_steps()
+    # Before the shut main door until she is up in the store room, far from the sports room.
+    steps += [PT.wait_near(me, PT.M3_STORE, 1.5)]
     steps += door_steps((0.0, 0.0, -1.0))
     steps += door_steps((-0.9, 0.0, 8.5))
     steps += [{"do": "walk_to", "point": round_leaf("door2"), "tolerance": 0.4}]
     steps += use_steps(HOUSE.pos(spot("sports_room_rack") + "/approach"), f"{lv}/aims/rack_floor",
                        f"{lv}/m3l2Hammer_onGround", 1.5)
-    steps += [{"do": "walk_to", "point": round_leaf("door2"), "tolerance": 0.4},
+    # In the sports room until she has come down into her own room: past the first floor before she is out
+    # in its hall again, and upstairs while she comes down here.
+    steps += [PT.wait_near(me, PT.M3_HER_ROOM, 1.5),
+              {"do": "walk_to", "point": round_leaf("door2"), "tolerance": 0.4},
               {"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5},
               {"do": "walk_to", "point": UPPER_STAIRS_FOOT, "tolerance": 0.5},
@@ -231,7 +244,10 @@ def m3l2_walkthrough():
     # The swing strikes the lock; a second later it falls and the cupboard's doors swing open.
     steps += use_steps(lock_stand, f"{lv}/aims/store_floor", f"{lv}/m3l2lock", 2.5)
     steps += use_steps(lock_stand, f"{lv}/aims/store_floor", f"{lv}/cat_in_cupBoard", 1.5)
-    steps += [{"do": "walk_to", "point": round_leaf("top_door2"), "tolerance": 0.4},
+    # In the store room until she is down on the ground floor on her way to the sports room, then out behind
+    # her back.
+    steps += [on_floor(me, 0.0),
+              {"do": "walk_to", "point": round_leaf("top_door2"), "tolerance": 0.4},
               {"do": "walk_to", "point": UPPER_STAIRS_TOP, "tolerance": 0.5},
               {"do": "walk_to", "point": UPPER_STAIRS_FOOT, "tolerance": 0.5}]
     return {"steps": steps + exit_steps("M3_l2_finalCutScene")}
@@ -338,13 +354,18 @@ def m3l3_walkthrough():
     """In through the main door, the sparkler from the TV room, up both flights to the party room, the
     sparkler into her cake, and down and out to the exit point."""
     lv = "/levels/level_m3l3"
-    steps = opening_steps()
+    me = "M3l3_teacher_walk"
+    # Before the shut main door until she is up in the party room, far from the TV room.
+    steps = opening_steps() + [PT.wait_near(me, PT.M3_PARTY, 1.5)]
     steps += door_steps((0.0, 0.0, -1.0))
     steps += door_steps((0.9, 0.0, 8.5))
     steps += [{"do": "walk_to", "point": round_leaf("door4"), "tolerance": 0.4}]
     steps += use_steps(HOUSE.pos(spot(M3L3_SPARKLER) + "/approach"), f"{lv}/aims/tv_floor",
                        f"{lv}/m3l3SparkleOnSofa", 1.2)
-    steps += [{"do": "walk_to", "point": round_leaf("door4"), "tolerance": 0.4},
+    # In the TV room until she has come down into her own room: past the first floor before she is out in
+    # its hall again, and upstairs while she comes down here.
+    steps += [PT.wait_near(me, PT.M3_HER_ROOM, 1.5),
+              {"do": "walk_to", "point": round_leaf("door4"), "tolerance": 0.4},
               {"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5},
               {"do": "walk_to", "point": UPPER_STAIRS_FOOT, "tolerance": 0.5},
@@ -353,7 +374,10 @@ def m3l3_walkthrough():
     steps += [{"do": "walk_to", "point": round_leaf("top_door1"), "tolerance": 0.4}]
     steps += use_steps(HOUSE.pos(spot(M3L3_CAKE) + "/approach"), f"{lv}/aims/party_floor", f"{lv}/cake_onTable",
                        1.2)
-    steps += [{"do": "walk_to", "point": round_leaf("top_door1"), "tolerance": 0.4},
+    # In the party room until she is down on the ground floor on her way to the TV room, then out behind her
+    # back.
+    steps += [on_floor(me, 0.0),
+              {"do": "walk_to", "point": round_leaf("top_door1"), "tolerance": 0.4},
               {"do": "walk_to", "point": UPPER_STAIRS_TOP, "tolerance": 0.5},
               {"do": "walk_to", "point": UPPER_STAIRS_FOOT, "tolerance": 0.5}]
     return {"steps": steps + exit_steps("M3_l3_finalCutScene")}
@@ -478,7 +502,9 @@ def m3l4_walkthrough():
     """In through the main door, the gloves from the sports room, up to the guest room for the spider, down
     to the TV room to set it on her table and lay her book over it, and out to the exit point."""
     lv = "/levels/level_m3l4"
-    steps = opening_steps()
+    # Before the shut main door until she has gone up to the top floor's front: her round there, the party
+    # room and the pizza room, is long enough for the whole errand.
+    steps = opening_steps() + [PT.gone_up("M3l4_teacher_walk")]
     steps += door_steps((0.0, 0.0, -1.0))
     steps += door_steps((-0.9, 0.0, 8.5))
     steps += [{"do": "walk_to", "point": round_leaf("door2"), "tolerance": 0.4}]

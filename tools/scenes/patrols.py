@@ -8,11 +8,11 @@ cut scene begins. Mode 1 level 2's teacher runs `pathFollower`: she yawns, walks
 newspaper up from the floor and patrols with it. The others run `l2_charWalk` and walk from the hand-over.
 
 Every route is a loop through the level's two places, the room where the item is found and the place of the
-prank, and out to a far turn (the top floor's front, or the party room) from which her way back is long. Her
-eyes see only along her own floor and only ahead, so a careful player waits out of her sight (outside the
-main door, a floor below her, in a room off her way) until she turns away to the far end, and then has time
-for his errand. She patrols at 0.5 units a second and chases at 0.8; the player walks at 2, so a chase is
-lost by running, and she only catches a player who lets her come within a unit.
+prank, and out to a far turn (the top floor's front, the party room, or her own room on the first floor) from
+which her way back is long. Her eyes see only along her own floor and only ahead, so a careful player waits out
+of her sight (outside the main door, a floor below her, in a room off her way) until she turns away to the far
+end, and then has time for his errand. She patrols at 0.5 units a second and chases at 0.8; the player walks
+at 2, so a chase is lost by running, and she only catches a player who lets her come within a unit.
 
 A catch shows the level's caught sequence, /game/caught/<level>: her model standing over the player's spot,
 seen from where he fell, until `char_caught` loads the level end and its failure panel.
@@ -35,6 +35,17 @@ F1, F2 = 3.2, 6.4
 TOP_FRONT = (0.0, F2, 0.9)
 # The ground floor's hall behind the main door.
 HALL_FRONT = (0.0, 0.0, 1.6)
+# Mode 3's rooms, a little inside each door: the guest room and her own room (front, and back by the dressing
+# room) on the first floor, the sports and TV rooms at the back of the ground floor, the party, store and pizza
+# rooms on the top floor.
+M3_GUEST = (4.5, F1, 10.0)
+M3_HER_ROOM = (-5.0, F1, 1.6)
+M3_HER_ROOM_BACK = (-4.6, F1, 5.6)
+M3_SPORTS = (-6.5, 0.0, 9.6)
+M3_TV = (4.0, 0.0, 9.8)
+M3_PARTY = (-4.2, F2, 3.4)
+M3_STORE = (-6.5, F2, 6.3)
+M3_PIZZA = (4.5, F2, 2.0)
 ROUTES = {
     # Mode 1 level 2: from her bowl in the breakfast room down to the kitchen, where the salt stands on the top
     # shelf, then up to the top floor's front and back to her breakfast.
@@ -67,11 +78,38 @@ ROUTES = {
         "start": (0.0, F1, 6.5), "yaw": 180,
         "points": [(0.0, F1, 2.6), TOP_FRONT],
         "walker": "l2_charWalk"},
+    # Mode 3 level 1: from the front of the first floor's hall past her sofa into the guest room, where the
+    # pillow lies, down to the ground floor's hall by the pin, up to the top floor's front and round the party
+    # room, and down to her sofa again.
+    "M3l1_teacher_walk": {
+        "start": (0.0, F1, 2.0), "yaw": 0,
+        "points": [(-0.2, F1, 5.2), M3_GUEST, (0.2, 0.0, 5.0), TOP_FRONT, M3_PARTY],
+        "walker": "l2_charWalk"},
+    # Mode 3 level 2: from the sports room with its hammer up both flights to the store room and its cupboard,
+    # down to her own room's front and back on the first floor, and down to the sports room again.
+    "M3l2_teacher_walk": {
+        "start": (-4.0, 0.0, 9.6), "yaw": -90,
+        "points": [M3_SPORTS, M3_STORE, M3_HER_ROOM, M3_HER_ROOM_BACK],
+        "walker": "l2_charWalk"},
+    # Mode 3 level 3: from the TV room with the sparkler on its table up both flights to the party room where
+    # her cake stands, down to her own room's front and back on the first floor, and down to the TV room.
+    "M3l3_teacher_walk": {
+        "start": (4.0, 0.0, 11.2), "yaw": 180,
+        "points": [M3_TV, M3_PARTY, M3_HER_ROOM, M3_HER_ROOM_BACK],
+        "walker": "l2_charWalk"},
+    # Mode 3 level 4: from the sports room with the gloves across to the TV room with her book, up to the guest
+    # room where the spider sits, up to the top floor's front, round the party room and the pizza room, and
+    # down to the sports room again.
+    "M3l4_teacher_walk": {
+        "start": (-3.5, 0.0, 9.4), "yaw": -90,
+        "points": [M3_SPORTS, M3_TV, M3_GUEST, TOP_FRONT, M3_PARTY, M3_PIZZA],
+        "walker": "l2_charWalk"},
 }
 
 # Which level each in-play teacher belongs to (the caught sequence is named after it).
 LEVEL_OF = {"l2_teacher_walk": "m1l2", "l3_teacher_walk": "m1l3", "M2l1_teacher_walk": "m2l1",
-            "M2l2_teacher_walk": "m2l2", "M2l3_teacher_walk": "m2l3"}
+            "M2l2_teacher_walk": "m2l2", "M2l3_teacher_walk": "m2l3", "M3l1_teacher_walk": "m3l1",
+            "M3l2_teacher_walk": "m3l2", "M3l3_teacher_walk": "m3l3", "M3l4_teacher_walk": "m3l4"}
 
 # Where her newspaper lies at the start in mode 1 level 2: a few steps ahead of her on the way to her first
 # waypoint, where PickPaper has her stop and bend (she walks from 2.5 s to 5.5 s at 0.5 units a second).
