@@ -52,14 +52,15 @@ def rows() -> list[Row]:
         Row("simulation", "frame of mode 1 level 1, player walking", "game_bench:BM_game_frame_m1l1",
             "game_bench:BM_game_floor_m1l1", 2.0, frame_1pct),
     ]
+    # The growth rows show how the cost follows the work; the frame budget is the level's, above.
     for n in (1, 10, 100):
         out.append(Row("growth", f"same frame, {n} patrolling teacher{'s' if n > 1 else ''}",
                        f"game_bench:BM_game_frame_teachers/{n}", f"game_bench:BM_game_floor_teachers/{n}",
-                       2.0, frame_1pct))
+                       2.0))
     for n in (1, 4, 16):
         out.append(Row("growth", f"same frame, house copied {n} time{'s' if n > 1 else ''}, a patrolling teacher "
                                  f"in each", f"game_bench:BM_game_frame_houses/{n}",
-                       f"game_bench:BM_game_floor_houses/{n}", 2.0, frame_1pct))
+                       f"game_bench:BM_game_floor_houses/{n}", 2.0))
     for i, view in enumerate(("ground floor", "first floor", "top floor", "outside, whole house")):
         out.append(Row("render", f"house at 1280x720, busiest view: {view}",
                        f"render_house_bench:BM_render_house_view/{i}",
@@ -74,18 +75,20 @@ def rows() -> list[Row]:
         Row("memory", "peak resident memory, one campaign run", "campaign:peak_rss", "campaign:peak_rss_one_level",
             memory=True),
         # Figures of the engine's own programs, with the floors and goals their files give.
-        Row("engine", "core frame, 1000 updating components", "core_bench:BM_EngineFrame1000",
-            "core_bench:BM_PlainVirtualLoop1000"),
-        Row("engine", "store read (SQLite store)", "store_bench:BM_StoreRead", "store_bench:BM_MemoryStoreRead",
+        Row("engine", "core frame, 1000 updating components (floor: a plain loop of virtual calls)",
+            "core_bench:BM_EngineFrame1000", "core_bench:BM_PlainVirtualLoop1000", 2.0),
+        Row("engine", "store read (SQLite store; floor: the in-memory store)", "store_bench:BM_StoreRead",
+            "store_bench:BM_MemoryStoreRead",
             None, 1.0),
         Row("engine", "store write (one commit)", "store_bench:BM_StoreWrite", None),
         Row("engine", "camera ray, test house", "physics_bench:BM_RaycastCamera", None),
         Row("engine", "teacher's sight ray, test house", "physics_bench:BM_RaycastTeacherEyes", None),
         Row("engine", "physics step among the door zones", "physics_bench:BM_PhysicsStep/1", None),
         Row("engine", "character step", "physics_bench:BM_CharacterStep", None),
-        Row("engine", "crowd step, 100 agents", "nav_bench:BM_NavCrowdStep/100", "nav_bench:BM_NavCrowdStep/1"),
-        Row("engine", "navigation mesh of the test house, built", "nav_bench:BM_NavMeshBuildHouse",
-            "nav_bench:BM_NavMeshFromCacheHouse"),
+        Row("engine", "crowd step, 100 agents (floor: 1 agent)", "nav_bench:BM_NavCrowdStep/100",
+            "nav_bench:BM_NavCrowdStep/1"),
+        Row("engine", "navigation mesh of the test house, built (floor: read from its cache)",
+            "nav_bench:BM_NavMeshBuildHouse", "nav_bench:BM_NavMeshFromCacheHouse"),
         Row("engine", "every sound clip synthesized", "anim_bench:BM_SynthesizeAllClips", None, None, 100e3),
         Row("engine", "menu frame of the UI", "ui_bench:BM_MenuFrame", None),
         Row("engine", "render, house of boxes built in code", "render_bench:BM_house_frame",
