@@ -1,5 +1,5 @@
 // Physics costs in a house-sized scene: the camera's and the teacher's rays, one physics step with the
-// player among the door zones, and one character step.
+// player among the door zones, and one character step walking and one standing.
 //
 // The house is built here: two storeys of 4 x 4 rooms with walls, floors, furniture, stars, a staircase,
 // 17 doors that move and their 17 zones, the player and the teacher (about 300 colliders).
@@ -183,6 +183,16 @@ void BM_CharacterStep(benchmark::State& state) {
     state.counters["grounded"] = h.motor->grounded() ? 1 : 0;
 }
 BENCHMARK(BM_CharacterStep);
+
+// One character step standing still on the floor, the most common step of a level: the player reading a
+// card, waiting for the teacher to pass.
+void BM_CharacterStand(benchmark::State& state) {
+    House h;
+    for (int k = 0; k < 40; ++k) h.motor->step(0.02f);  // settle on the floor
+    for (auto _ : state) h.motor->step(0.02f);
+    state.counters["grounded"] = h.motor->grounded() ? 1 : 0;
+}
+BENCHMARK(BM_CharacterStand);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/error.hpp"
 #include "platform/physics/collider.hpp"
@@ -62,7 +63,7 @@ void CharacterMotor::on_enable() {
 
 void CharacterMotor::fixed_update() { step(static_cast<float>(GameClock::k_fixed_step)); }
 
-Vec3 CharacterMotor::slide(const Vec3& start, const Vec3& motion, float radius, float height) {
+Vec3 CharacterMotor::slide(const Vec3& start, const Vec3& motion, float radius, float height, float* lowest_hit) {
     PhysicsWorld& world = *scene().system<PhysicsWorld>();
     Vec3 pos = start;
     Vec3 remaining = motion;
@@ -74,6 +75,7 @@ Vec3 CharacterMotor::slide(const Vec3& start, const Vec3& motion, float radius, 
             pos += remaining;
             break;
         }
+        if (lowest_hit) *lowest_hit = std::min(*lowest_hit, hit->point.y);
         Vec3 dir = remaining / len;
         float travel = std::max(0.0f, hit->fraction * len - k_skin);
         pos += dir * travel;
@@ -100,10 +102,27 @@ void CharacterMotor::step(float dt) {
     // Plain locals rather than a structured binding: lambdas below capture them (clang 14 refuses bindings).
     const CapsuleSize size = capsule_size(*cap);
     const float radius = size.radius, height = size.height;
-    Vec3 offset = o.world_matrix().transform_point(cap->center) - o.position();
-    Vec3 pos = o.position() + offset;
+    const Vec3 offset = o.world_matrix().transform_point(cap->center) - o.position();
+    const Vec3 start = o.position() + offset;
+    Vec3 pos = start;
+    const uint64_t solids = world->solids_version(k_blocking);
+    const bool idle = intent_.x == 0 && intent_.z == 0;
 
-    // Out of anything that closed in on the capsule (a door swung shut on it, a spawn point in a wall).
+    // Nothing moved the capsule since the last step left it, and nothing that blocks it changed.
+    const bool undisturbed = last_.valid && last_.solids == solids && last_.position == o.position() &&
+                             last_.offset == offset && last_.radius == radius && last_.height == height;
+    // A step is a function of the capsule's place, the solids, the intent and the settings alone: when the
+    // last one stood still on the ground (its push-out found nothing either) and all of those are as they
+    // were, this one would stand still too.
+    if (undisturbed && idle && last_.rested && last_.dt == dt && last_.gravity == gravity &&
+        last_.step_height == step_height && grounded_) {
+        vertical_speed_ = 0;
+        return;
+    }
+
+    // Out of anything that closed in on the capsule (a door swung shut on it, a spawn point in a wall), and
+    // back to a skin's gap where the last sweep ended exactly touching something (a sweep that only touches at
+    // its very end reports no hit).
     for (int pass = 0; pass < k_push_out_passes; ++pass) {
         Vec3 push = world->push_out_capsule(radius, height, pos, k_blocking, &o);
         if (push.length_sq() < 1e-12f) break;
@@ -129,37 +148,67 @@ void CharacterMotor::step(float dt) {
         return down->normal.y > k_ground_normal_y;
     };
 
-    // First try stepping: up, walk, then down onto what is there. A step lower than step_height is walked
-    // over, not into. While on the ground the way down looks a step further, so stairs are walked down.
+    // The walk at the capsule's own height comes first. When it met nothing, or only surfaces above the
+    // height of a step, lifting the capsule would find the same way (a wall met above step height is met by
+    // the lifted capsule too), so the lift and its sweeps are spared. Only a walk that met something low
+    // enough to climb tries stepping: up, walk, then down onto what is there. A step lower than step_height is
+    // walked over, not into. While on the ground the way down looks a step further, so stairs are walked down.
     bool done = false;
-    if (was_grounded && walking && step_height > 0) {
-        Vec3 p = pos;
-        auto up = world->sweep_capsule(radius, height, p, p + Vec3{0, step_height, 0}, k_blocking, &o);
-        float lift = up ? std::max(0.0f, up->fraction * step_height - k_skin) : step_height;
-        p.y += lift;
-        p = slide(p, motion, radius, height);
-        float reach = lift + fall + step_height;
-        auto down = world->sweep_capsule(radius, height, p, p - Vec3{0, reach, 0}, k_blocking, &o);
-        // Resting on the edge of something taller than a step is no step: without this check the capsule
-        // would climb a ledge edge by edge.
-        if (!down) {
-            p.y -= lift + fall;
-            pos = p;
-            grounded_ = false;
+    Vec3 level = pos;
+    bool level_known = false;
+    if (walking) {
+        float lowest = std::numeric_limits<float>::infinity();
+        level = slide(pos, motion, radius, height, &lowest);
+        level_known = true;
+        bool stepping = was_grounded && step_height > 0;
+        if (stepping && lowest > feet + step_height + 1e-3f) {
+            // As the lift would have, the way down starts a skin up: a capsule that came to rest touching
+            // the ground gets its gap back.
+            pos = level;
+            pos.y += k_skin;
+            grounded_ = settle(pos, k_skin + fall + step_height, k_skin + fall);
             done = true;
-        } else if (down->normal.y > k_ground_normal_y && down->point.y <= feet + step_height + 1e-3f) {
-            p.y -= std::max(0.0f, down->fraction * reach - k_skin);
-            pos = p;
-            grounded_ = true;
-            done = true;
+        } else if (stepping) {
+            Vec3 p = pos;
+            auto up = world->sweep_capsule(radius, height, p, p + Vec3{0, step_height, 0}, k_blocking, &o);
+            float lift = up ? std::max(0.0f, up->fraction * step_height - k_skin) : step_height;
+            p.y += lift;
+            p = slide(p, motion, radius, height);
+            float reach = lift + fall + step_height;
+            auto down = world->sweep_capsule(radius, height, p, p - Vec3{0, reach, 0}, k_blocking, &o);
+            // Resting on the edge of something taller than a step is no step: without this check the capsule
+            // would climb a ledge edge by edge.
+            if (!down) {
+                p.y -= lift + fall;
+                pos = p;
+                grounded_ = false;
+                done = true;
+            } else if (down->normal.y > k_ground_normal_y && down->point.y <= feet + step_height + 1e-3f) {
+                p.y -= std::max(0.0f, down->fraction * reach - k_skin);
+                pos = p;
+                grounded_ = true;
+                done = true;
+            }
         }
     }
     if (!done) {
-        if (walking) pos = slide(pos, motion, radius, height);
+        if (level_known) pos = level;
         grounded_ = settle(pos, fall + (was_grounded ? step_height : 0.0f), fall);
     }
     if (grounded_) vertical_speed_ = 0;
     o.set_position(pos - offset);
+
+    last_.valid = true;
+    last_.position = o.position();
+    last_.offset = offset;
+    last_.radius = radius;
+    last_.height = height;
+    last_.solids = solids;
+    last_.dt = dt;
+    last_.gravity = gravity;
+    last_.step_height = step_height;
+    // Exactly where it began, as the next step will compute it: the next step's inputs are this one's.
+    last_.rested = idle && was_grounded && grounded_ && last_.position + offset == start;
 }
 
 }  // namespace pk

@@ -3,6 +3,8 @@
 // steps, standing on floors. Only solid colliders of the World layer stop it, so props, stars and other
 // characters carry solid colliders for the rays without blocking the way.
 
+#include <cstdint>
+
 #include "platform/math/math.hpp"
 #include "platform/scene/component.hpp"
 
@@ -42,11 +44,23 @@ public:
     void fixed_update() override;
 
 private:
-    Vec3 slide(const Vec3& start, const Vec3& motion, float radius, float height);
+    // What the last step started from and left behind, to tell when the next one can be spared.
+    struct LastStep {
+        bool valid = false;
+        bool rested = false;      // idle on the ground and ended exactly where it began
+        Vec3 position{};          // the object's, as the step left it
+        Vec3 offset{};            // capsule centre minus object position
+        float radius = 0, height = 0;
+        uint64_t solids = 0;      // the world's blocking solids version
+        float dt = 0, gravity = 0, step_height = 0;
+    };
+
+    Vec3 slide(const Vec3& start, const Vec3& motion, float radius, float height, float* lowest_hit = nullptr);
 
     Vec3 intent_{};
     float vertical_speed_ = 0;
     bool grounded_ = false;
+    LastStep last_;
 };
 
 }  // namespace pk

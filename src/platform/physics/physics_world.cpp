@@ -7,7 +7,6 @@
 #include <iterator>
 #include <limits>
 #include <cmath>
-#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -26,6 +25,12 @@ constexpr int k_group_moving = 2;
 
 // Largest margin Bullet may round a box's edges with; thin boxes get a smaller one.
 constexpr float k_box_margin = 0.04f;
+
+// Shapes whose exact bounds are farther apart than this cannot meet in any query: it is well above the
+// precision Bullet resolves a sweep's time of impact or a contact with (about 1e-3), and well below the gap
+// of k_skin the character motor keeps from what it stands on, so the floor under a standing capsule never
+// costs a narrow phase in a sideways sweep or a push-out.
+constexpr float k_bounds_slack = 0.004f;
 
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 Vec3 pk_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
@@ -81,6 +86,29 @@ std::unique_ptr<btConvexShape> make_shape(const Dims& d) {
     return nullptr;
 }
 
+// Exact world bounds of the shape placed at `center` turned by `rot` (Bullet's own are padded for contacts).
+void exact_bounds(const Dims& d, const Vec3& center, const Quat& rot, Vec3& lo, Vec3& hi) {
+    Vec3 ext;
+    switch (d.kind) {
+        case Collider::Shape::Box:
+            ext = abs_vec(rot.rotate({d.half.x, 0, 0})) + abs_vec(rot.rotate({0, d.half.y, 0})) +
+                  abs_vec(rot.rotate({0, 0, d.half.z}));
+            break;
+        case Collider::Shape::Sphere: ext = {d.radius, d.radius, d.radius}; break;
+        case Collider::Shape::Capsule:
+            ext = abs_vec(rot.rotate({0, d.half_segment, 0})) + Vec3{d.radius, d.radius, d.radius};
+            break;
+    }
+    lo = center - ext;
+    hi = center + ext;
+}
+
+// True when the boxes lo..hi and other_lo..other_hi are more than `gap` apart along some axis.
+bool apart(const Vec3& lo, const Vec3& hi, const Vec3& other_lo, const Vec3& other_hi, float gap) {
+    return lo.x > other_hi.x + gap || other_lo.x > hi.x + gap || lo.y > other_hi.y + gap ||
+           other_lo.y > hi.y + gap || lo.z > other_hi.z + gap || other_lo.z > hi.z + gap;
+}
+
 // True when `p` (world space) lies inside the shape placed at `center` turned by `rot`.
 bool shape_contains(const Dims& d, const Vec3& center, const Quat& rot, const Vec3& p) {
     Vec3 l = rot.inverse().rotate(p - center);
@@ -105,7 +133,11 @@ bool in_subtree(const SceneObject* o, const SceneObject* root) {
     return false;
 }
 
+// Kept as sorted vectors without repeats: the same order a set would give, without a node per pair.
 using ColliderPair = std::pair<Collider*, Collider*>;
+using PairList = std::vector<ColliderPair>;
+
+bool holds(const PairList& pairs, const ColliderPair& p) { return std::binary_search(pairs.begin(), pairs.end(), p); }
 
 ColliderPair ordered(Collider* a, Collider* b) {
     return std::less<Collider*>{}(a, b) ? ColliderPair{a, b} : ColliderPair{b, a};
@@ -126,6 +158,7 @@ struct Body {
     Vec3 scale{-1, -1, -1};
     Vec3 center{};
     Quat rotation{};
+    Vec3 lo{}, hi{};  // exact world bounds at the current placement
 };
 
 Body* body_of(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
@@ -136,6 +169,32 @@ bool solid_candidate(const Body& b, LayerMask layers, const SceneObject* ignore)
     if (c.trigger) return false;
     if (!(layers & layer_bit(c.layer_id()))) return false;
     return !in_subtree(&c.object(), ignore);
+}
+
+// The same for a capsule query whose exact bounds are lo..hi: a body clear of them cannot be met.
+bool solid_candidate_near(const Body& b, LayerMask layers, const SceneObject* ignore, const Vec3& lo,
+                          const Vec3& hi) {
+    return !apart(b.lo, b.hi, lo, hi, k_bounds_slack) && solid_candidate(b, layers, ignore);
+}
+
+// Exact bounds of an upright capsule of `radius` and full `height` centred at `c`.
+void capsule_bounds(float radius, float height, const Vec3& c, Vec3& lo, Vec3& hi) {
+    Vec3 ext{radius, std::max(height * 0.5f, radius), radius};
+    lo = c - ext;
+    hi = c + ext;
+}
+
+// Runs Bullet's narrow phase only for pairs whose exact bounds come within touching distance: the rest
+// cannot touch, and their manifolds were emptied before the pass, so they report nothing either way.
+void near_pairs_only(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Bullet's own first test, done here before the bodies are read: pairs at rest keep their points.
+    if (!a->isActive() && !b->isActive()) return;
+    const Body& ba = *static_cast<const Body*>(a->getUserPointer());
+    const Body& bb = *static_cast<const Body*>(b->getUserPointer());
+    if (apart(ba.lo, ba.hi, bb.lo, bb.hi, PhysicsWorld::k_touch + k_bounds_slack)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 // Where a ray (unit `d` from `o`, both in the shape's local space) first enters the shape, with the local
@@ -270,13 +329,64 @@ struct NearestSolidRay : btBroadphaseRayCallback {
 struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     LayerMask layers = k_all_layers;
     const SceneObject* ignore = nullptr;
+    Vec3 lo{}, hi{};  // exact bounds of the whole sweep
     btVector3 dir{0, 0, 0};
     Body* best = nullptr;
     btVector3 normal{0, 0, 0};
     btVector3 point{0, 0, 0};
+    // A straight drop of `drop` units (zero for any other sweep) of a capsule of `radius` whose lower cap is
+    // centred at `bottom` at the start.
+    float drop = 0;
+    float radius = 0;
+    Vec3 bottom{};
+
+    enum class Drop { Miss, Hit, Unsure };
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return solid_candidate(*body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject)), layers, ignore);
+        Body& b = *body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+        if (!solid_candidate_near(b, layers, ignore, lo, hi)) return false;
+        // Bullet's time of impact for a capsule dropping onto a level box is an iterative search, and the
+        // one sweep a standing or walking capsule makes every step; it is solved here in closed form instead.
+        if (drop > 0 && b.dims.kind == Collider::Shape::Box)
+            return const_cast<NearestSolidSweep*>(this)->drop_onto_box(b) == Drop::Unsure;
+        return true;
+    }
+
+    // The drop against a box whose up axis is the world's, in the shape Bullet gives it (an inner box
+    // rounded by its margin). Near any edge case (touching at the start, grazing an edge, meeting it right at
+    // the end of the drop) it answers Unsure and Bullet decides.
+    Drop drop_onto_box(Body& b) {
+        constexpr float e = 0.002f;
+        if (drop < 0.01f) return Drop::Unsure;
+        Quat inv = b.rotation.inverse();
+        if (std::abs(inv.rotate({0, 1, 0}).y - 1.0f) > 1e-6f) return Drop::Unsure;
+        Vec3 c = inv.rotate(bottom - b.center);
+        float m = b.shape->getMargin();
+        Vec3 h = b.dims.half - Vec3{m, m, m};
+        float r = radius + m;
+        if (h.x < 0 || h.y < 0 || h.z < 0 || c.y <= h.y) return Drop::Unsure;
+        float dx = std::max(std::abs(c.x) - h.x, 0.0f), dz = std::max(std::abs(c.z) - h.z, 0.0f);
+        float side = std::sqrt(dx * dx + dz * dz);
+        if (side > r + e) return Drop::Miss;
+        if (side >= r - e) return Drop::Unsure;
+        float above = c.y - h.y;
+        if (std::sqrt(side * side + above * above) - r <= e) return Drop::Unsure;
+        float rise = std::sqrt(r * r - side * side);
+        float travel = above - rise;
+        if (travel > drop + e) return Drop::Miss;
+        if (travel >= drop - e) return Drop::Unsure;
+        float fraction = travel / drop;
+        Vec3 q{std::clamp(c.x, -h.x, h.x), h.y, std::clamp(c.z, -h.z, h.z)};
+        Vec3 n = (Vec3{c.x, h.y + rise, c.z} - q) / r;
+        bool closer = fraction < m_closestHitFraction ||
+                      (best && fraction == m_closestHitFraction && b.seq < best->seq);
+        if (!best || closer) {
+            best = &b;
+            m_closestHitFraction = fraction;
+            normal = bt(b.rotation.rotate(n));
+            point = bt(b.center + b.rotation.rotate(q + n * m));
+        }
+        return Drop::Hit;
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
@@ -301,12 +411,13 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     const btCollisionObject* self = nullptr;
     LayerMask layers = k_all_layers;
     const SceneObject* ignore = nullptr;
+    Vec3 lo{}, hi{};  // exact bounds of the probe
     // Deepest push per collider met, in the order Bullet reports them (pointer order would vary by run).
     std::vector<std::pair<const btCollisionObject*, btVector3>> pushes;
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return o != self && solid_candidate(*body_of(o), layers, ignore);
+        return o != self && solid_candidate_near(*body_of(o), layers, ignore, lo, hi);
     }
 
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
@@ -333,6 +444,7 @@ struct PhysicsWorld::Impl {
     explicit Impl(Scene& s) : scene(s) {
         // Only moving bodies need fresh bounds each step; static ones keep those they were placed with.
         world.setForceUpdateAllAabbs(false);
+        dispatcher.setNearCallback(near_pairs_only);
     }
     ~Impl() {
         for (auto& entry : bodies) {
@@ -358,7 +470,9 @@ struct PhysicsWorld::Impl {
         b.center = o.world_matrix().transform_point(b.collider->center);
         b.rotation = o.rotation();
         b.object.setWorldTransform(btTransform(bt(b.rotation), bt(b.center)));
+        exact_bounds(b.dims, b.center, b.rotation, b.lo, b.hi);
         b.version = o.transform_version();
+        solid_changed(b);
         if (reshape) mark_fresh(b);
         if (reshape && b.in_world) insert(b);
     }
@@ -377,6 +491,10 @@ struct PhysicsWorld::Impl {
         mark_fresh(b);
     }
 
+    void solid_changed(const Body& b) {
+        if (!b.collider->trigger) ++solid_changes[static_cast<uint8_t>(b.collider->layer_id()) & 3u];
+    }
+
     void mark_fresh(Body& b) {
         if (b.fresh) return;
         b.fresh = true;
@@ -384,7 +502,7 @@ struct PhysicsWorld::Impl {
     }
 
     void forget_pairs(const Collider* c) {
-        auto drop = [c](std::set<ColliderPair>& s) {
+        auto drop = [c](PairList& s) {
             std::erase_if(s, [c](const ColliderPair& p) { return p.first == c || p.second == c; });
         };
         drop(overlaps);
@@ -392,11 +510,13 @@ struct PhysicsWorld::Impl {
     }
 
     // Scene position of a collider: its object's place in scene order, then its place on the object.
+    // `index` holds (object, place in scene order) sorted by object; an object not in the scene goes last.
     std::pair<size_t, size_t> order_of(const Collider* c,
-                                       const std::unordered_map<const SceneObject*, size_t>& index) const {
+                                       const std::vector<std::pair<const SceneObject*, size_t>>& index) const {
         const SceneObject& o = c->object();
-        auto it = index.find(&o);
-        size_t oi = it == index.end() ? index.size() : it->second;
+        auto it = std::lower_bound(index.begin(), index.end(), &o,
+                                   [](const auto& entry, const SceneObject* key) { return entry.first < key; });
+        size_t oi = it != index.end() && it->first == &o ? it->second : std::numeric_limits<size_t>::max();
         size_t ci = 0;
         const auto& comps = o.components();
         while (ci < comps.size() && comps[ci].get() != c) ++ci;
@@ -412,8 +532,11 @@ struct PhysicsWorld::Impl {
     std::vector<Body*> moving;  // in the order they joined, so syncing is repeatable
     std::vector<Body*> fresh;   // joined since the last step: awake for the next one
     uint64_t next_seq = 0;
-    std::set<ColliderPair> overlaps;  // trigger pairs overlapping after the last step
-    std::set<ColliderPair> touches;   // solid pairs touching after the last step
+    PairList overlaps;  // trigger pairs overlapping after the last step
+    PairList touches;   // solid pairs touching after the last step
+    // Scratch of each step, kept so that a step allocates nothing once they have grown.
+    PairList next_overlaps, next_touches, left, entered, touched;
+    uint64_t solid_changes[4] = {};  // per layer, see solids_version
 };
 
 PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
@@ -445,6 +568,7 @@ void PhysicsWorld::remove(Collider& c) {
     std::erase(impl_->moving, b);
     std::erase(impl_->fresh, b);
     impl_->forget_pairs(&c);
+    impl_->solid_changed(*b);
     c.body = nullptr;
     impl_->bodies.erase(it);
 }
@@ -458,6 +582,13 @@ void PhysicsWorld::make_moving(Collider& c) {
     impl_->set_flags(b);
     impl_->insert(b);
     impl_->moving.push_back(&b);
+}
+
+uint64_t PhysicsWorld::solids_version(LayerMask layers) const {
+    uint64_t v = 0;
+    for (uint8_t l = 0; l < 4; ++l)
+        if (layers & (1u << l)) v += impl_->solid_changes[l];
+    return v;
 }
 
 void PhysicsWorld::sync_moving() {
@@ -502,7 +633,17 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
     NearestSolidSweep cb;
     cb.layers = layers;
     cb.ignore = ignore;
+    Vec3 lo_from, hi_from, lo_to, hi_to;
+    capsule_bounds(radius, height, from, lo_from, hi_from);
+    capsule_bounds(radius, height, to, lo_to, hi_to);
+    cb.lo = {std::min(lo_from.x, lo_to.x), std::min(lo_from.y, lo_to.y), std::min(lo_from.z, lo_to.z)};
+    cb.hi = {std::max(hi_from.x, hi_to.x), std::max(hi_from.y, hi_to.y), std::max(hi_from.z, hi_to.z)};
     cb.dir = bt(motion);
+    if (motion.x == 0 && motion.z == 0 && motion.y < 0) {
+        cb.drop = -motion.y;
+        cb.radius = radius;
+        cb.bottom = from - Vec3{0, std::max(0.0f, height * 0.5f - radius), 0};
+    }
     btQuaternion upright(0, 0, 0, 1);
     impl_->world.convexSweepTest(&shape, btTransform(upright, bt(from)), btTransform(upright, bt(to)), cb);
     if (!cb.best) return std::nullopt;
@@ -524,6 +665,7 @@ Vec3 PhysicsWorld::push_out_capsule(float radius, float height, const Vec3& cent
     cb.self = &probe_object;
     cb.layers = layers;
     cb.ignore = ignore;
+    capsule_bounds(radius, height, center, cb.lo, cb.hi);
     impl_->world.contactTest(&probe_object, cb);
     btVector3 total(0, 0, 0);
     for (auto& [o, p] : cb.pushes) total += p;
@@ -556,7 +698,10 @@ void PhysicsWorld::step() {
     }
     m.fresh.clear();
 
-    std::set<ColliderPair> overlaps, touches;
+    PairList& overlaps = m.next_overlaps;
+    PairList& touches = m.next_touches;
+    overlaps.clear();
+    touches.clear();
     int n = m.dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
@@ -568,34 +713,54 @@ void PhysicsWorld::step() {
         Collider* a = body_of(mf->getBody0())->collider;
         Collider* b = body_of(mf->getBody1())->collider;
         if (&a->object() == &b->object()) continue;
-        if (a->trigger || b->trigger)
-            overlaps.insert(ordered(a, b));
-        else
-            touches.insert(ordered(a, b));
+        (a->trigger || b->trigger ? overlaps : touches).push_back(ordered(a, b));
+    }
+    for (PairList* l : {&overlaps, &touches}) {
+        std::sort(l->begin(), l->end());
+        l->erase(std::unique(l->begin(), l->end()), l->end());
     }
 
-    std::vector<ColliderPair> left, entered, touched;
+    PairList& left = m.left;
+    PairList& entered = m.entered;
+    PairList& touched = m.touched;
+    left.clear();
+    entered.clear();
+    touched.clear();
     std::set_difference(m.overlaps.begin(), m.overlaps.end(), overlaps.begin(), overlaps.end(),
                         std::back_inserter(left));
     std::set_difference(overlaps.begin(), overlaps.end(), m.overlaps.begin(), m.overlaps.end(),
                         std::back_inserter(entered));
     std::set_difference(touches.begin(), touches.end(), m.touches.begin(), m.touches.end(),
                         std::back_inserter(touched));
-    m.overlaps = std::move(overlaps);
-    m.touches = std::move(touches);
+    // Swapped, not moved: last step's lists become next step's scratch and keep their capacity.
+    std::swap(m.overlaps, overlaps);
+    std::swap(m.touches, touches);
     if (left.empty() && entered.empty() && touched.empty()) return;
 
     // Calls go out in scene order, whatever order Bullet found the pairs in.
-    std::unordered_map<const SceneObject*, size_t> index;
+    // Places in scene order of just the objects involved: one pass over the scene, no table of all of it.
+    std::vector<std::pair<const SceneObject*, size_t>> index;
+    for (const PairList* l : {&left, &entered, &touched})
+        for (auto [a, b] : *l) {
+            index.emplace_back(&a->object(), std::numeric_limits<size_t>::max());
+            index.emplace_back(&b->object(), std::numeric_limits<size_t>::max());
+        }
+    std::sort(index.begin(), index.end());
+    index.erase(std::unique(index.begin(), index.end()), index.end());
     const auto& objects = m.scene.objects();
-    for (size_t i = 0; i < objects.size(); ++i) index.emplace(objects[i], i);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const SceneObject* o = objects[i];
+        auto it = std::lower_bound(index.begin(), index.end(), o,
+                                   [](const auto& entry, const SceneObject* key) { return entry.first < key; });
+        if (it != index.end() && it->first == o && it->second == std::numeric_limits<size_t>::max()) it->second = i;
+    }
     using Key = std::pair<std::pair<size_t, size_t>, std::pair<size_t, size_t>>;
     struct Event {
         Key key;
         Collider* first;
         Collider* second;
     };
-    auto arrange = [&](const std::vector<ColliderPair>& pairs) {
+    auto arrange = [&](const PairList& pairs) {
         std::vector<Event> events;
         events.reserve(pairs.size());
         for (auto [a, b] : pairs) {
@@ -617,21 +782,24 @@ void PhysicsWorld::step() {
             if (c->active()) (c->*call)(other);
         }
     };
+    // Arranged before any call goes out: a call may reach code that steps this world again.
+    const std::vector<Event> left_events = arrange(left), entered_events = arrange(entered),
+                             touched_events = arrange(touched);
     // A call may hide an object: its colliders leave the world and their pending calls are dropped.
-    for (const Event& e : arrange(left)) {
+    for (const Event& e : left_events) {
         if (!e.first->body || !e.second->body) continue;
         deliver(*e.first, *e.second, &Component::trigger_leave);
         if (e.second->body && e.first->body) deliver(*e.second, *e.first, &Component::trigger_leave);
     }
-    for (const Event& e : arrange(entered)) {
-        if (!m.overlaps.count(ordered(e.first, e.second))) continue;
+    for (const Event& e : entered_events) {
+        if (!holds(m.overlaps, ordered(e.first, e.second))) continue;
         deliver(*e.first, *e.second, &Component::trigger_enter);
-        if (m.overlaps.count(ordered(e.first, e.second))) deliver(*e.second, *e.first, &Component::trigger_enter);
+        if (holds(m.overlaps, ordered(e.first, e.second))) deliver(*e.second, *e.first, &Component::trigger_enter);
     }
-    for (const Event& e : arrange(touched)) {
-        if (!m.touches.count(ordered(e.first, e.second))) continue;
+    for (const Event& e : touched_events) {
+        if (!holds(m.touches, ordered(e.first, e.second))) continue;
         deliver(*e.first, *e.second, &Component::contact);
-        if (m.touches.count(ordered(e.first, e.second))) deliver(*e.second, *e.first, &Component::contact);
+        if (holds(m.touches, ordered(e.first, e.second))) deliver(*e.second, *e.first, &Component::contact);
     }
 }
 

@@ -86,6 +86,10 @@ public:
     Vec3 push_out_capsule(float radius, float height, const Vec3& center, LayerMask layers,
                           const SceneObject* ignore);
 
+    // Count of changes (joined, left, moved or reshaped) to the solid colliders of `layers`: while it stays the
+    // same, nothing a capsule of those layers could meet has changed.
+    uint64_t solids_version(LayerMask layers) const;
+
     // Brings the moving colliders to their objects' transforms (skipping those whose transform is unchanged).
     void sync_moving();
     // One physics step: sync, overlaps, then trigger and contact calls (the fixed_step hook calls this).

@@ -182,6 +182,53 @@ TEST_F(PhysicsCharacter, door_closing_on_the_player_pushes_it_out) {
     EXPECT_TRUE(motor->grounded());
 }
 
+// A motor standing still on the ground spares its steps; anything that changes what it stands on, or moves
+// it, must still be felt on the next step.
+TEST_F(PhysicsCharacter, standing_still_still_feels_the_ground_move_go_and_the_object_being_moved) {
+    load(R"({"name": "platform", "transform": {"position": [0, -0.5, 0]},
+             "components": [{"type": "BoxCollider", "size": [4, 1, 4], "moves": true}]},
+           {"name": "ramp", "transform": {"position": [10, 0, 0], "rotation": [20, 0, 0]},
+             "components": [{"type": "BoxCollider", "size": [4, 0.2, 4]}]},
+           {"name": "below", "transform": {"position": [0, -5.5, 0]},
+             "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},)" +
+         player_at(0, 0.5f, 0));
+    walk_for(1);
+    ASSERT_TRUE(motor->grounded());
+    EXPECT_NEAR(pos().y, CharacterMotor::k_skin, 0.005f);
+    const Vec3 rest = pos();
+    walk_for(0.5f);
+    EXPECT_EQ(pos(), rest);
+
+    // The platform sinks by 0.3 (more than a step's fall in one step): the motor falls after it and lands.
+    run.at("/platform").set_local_position({0, -0.8f, 0});
+    run.steps();
+    EXPECT_LT(pos().y, rest.y);
+    walk_for(1);
+    EXPECT_TRUE(motor->grounded());
+    EXPECT_NEAR(pos().y, -0.3f + CharacterMotor::k_skin, 0.005f);
+
+    // The platform goes: the motor falls to the floor below.
+    run.at("/platform").set_shown(false);
+    run.steps(3);
+    EXPECT_FALSE(motor->grounded());
+    walk_for(2);
+    EXPECT_TRUE(motor->grounded());
+    EXPECT_NEAR(pos().y, -5 + CharacterMotor::k_skin, 0.005f);
+
+    // Put on the ramp from above, it drops onto it and stands there without creeping down it.
+    player->set_position({10, 2, 0});
+    walk_for(1);
+    ASSERT_TRUE(motor->grounded());
+    const Vec3 on_ramp = pos();
+    EXPECT_GT(on_ramp.y, -0.5f);
+    walk_for(1);
+    EXPECT_EQ(pos(), on_ramp);
+    // And walks off it again when asked.
+    motor->move({0, 0, 2});
+    walk_for(0.5f);
+    EXPECT_GT(pos().z, on_ramp.z + 0.5f);
+}
+
 TEST(PhysicsCharacterRuns, the_same_walk_ends_at_the_same_bits) {
     auto walk = [] {
         PhysicsRun run;
