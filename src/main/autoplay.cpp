@@ -57,6 +57,30 @@ void read_level_end(LevelResult& r) {
 
 void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
 
+// The result of the attempt at `r`'s level once it has ended: the level end loaded and settled, the
+// autopilot failed, or the time limit passed; nothing while it runs. `end_seen` keeps when the level end was
+// first seen.
+std::optional<LevelResult> judge_attempt(Engine& engine, const Autopilot* pilot, double started, double& end_seen,
+                                         double limit, LevelResult r) {
+    const double now = engine.clock().time();
+    r.seconds = now - started;
+    r.stars = camera_raycast::i_stars;
+    Scene* scene = engine.scene();
+    if (scene && scene->name() == "level_end") {
+        if (end_seen < 0) end_seen = now;
+        if (now - end_seen < k_level_end_settle) return std::nullopt;
+        r.seconds = end_seen - started;
+        read_level_end(r);
+    } else if (pilot && pilot->failed()) {
+        r.reason = pilot->failure();
+    } else if (r.seconds > limit) {
+        r.reason = "no level end after " + std::to_string(static_cast<int>(limit)) + " s";
+    } else {
+        return std::nullopt;
+    }
+    return r;
+}
+
 }  // namespace
 
 std::string format_result(const LevelResult& r) {
@@ -102,25 +126,11 @@ void AutoplayDriver::start_level(int mode, int level) {
 
 std::optional<LevelResult> AutoplayDriver::poll() {
     if (!running_) return std::nullopt;
-    LevelResult r;
-    r.mode = mode_;
-    r.level = level_;
-    r.seconds = engine_.clock().time() - started_;
-    r.stars = camera_raycast::i_stars;
-    Scene* s = engine_.scene();
-    if (s && s->name() == "level_end") {
-        if (end_seen_ < 0) end_seen_ = engine_.clock().time();
-        if (engine_.clock().time() - end_seen_ < k_level_end_settle) return std::nullopt;
-        r.seconds = end_seen_ - started_;
-        read_level_end(r);
-    } else if (pilot_ && pilot_->failed()) {
-        r.reason = pilot_->failure();
-    } else if (r.seconds > limit_) {
-        r.reason = "no level end after " + std::to_string(static_cast<int>(limit_)) + " s";
-    } else {
-        return std::nullopt;
-    }
-    running_ = false;
+    LevelResult at;
+    at.mode = mode_;
+    at.level = level_;
+    std::optional<LevelResult> r = judge_attempt(engine_, pilot_, started_, end_seen_, limit_, at);
+    if (r) running_ = false;
     return r;
 }
 
@@ -261,23 +271,12 @@ std::optional<LevelResult> CampaignDriver::poll() {
     }
 
     // Playing the target level.
-    LevelResult r;
-    r.mode = target().mode;
-    r.level = target().level;
-    r.seconds = now - started_;
-    r.stars = camera_raycast::i_stars;
-    if (scene->name() == "level_end") {
-        if (end_seen_ < 0) end_seen_ = now;
-        if (now - end_seen_ < k_level_end_settle) return std::nullopt;
-        r.seconds = end_seen_ - started_;
-        read_level_end(r);
-    } else if (pilot_ && pilot_->failed()) {
-        r.reason = pilot_->failure();
-    } else if (r.seconds > limit_) {
-        r.reason = "no level end after " + std::to_string(static_cast<int>(limit_)) + " s";
-    } else {
-        return std::nullopt;
-    }
+    LevelResult at;
+    at.mode = target().mode;
+    at.level = target().level;
+    std::optional<LevelResult> judged = judge_attempt(engine_, pilot_, started_, end_seen_, limit_, at);
+    if (!judged) return std::nullopt;
+    LevelResult& r = *judged;
     ++attempted_;
     completed_ += r.complete ? 1 : 0;
     const CampaignLevel finished = target();
