@@ -38,19 +38,32 @@ namespace {
 constexpr double k_dt = 1.0 / 60;
 const std::string k_data = PK_SOURCE_DIR "/data";
 
-// Walks forward and turns slowly, so the player goes round in wide circles through the ground floor
-// rather than pressing into one wall.
+// Walks forward and turns slowly, so the player goes round in wide circles through the garden; when a wall
+// or the fence stops him he turns away from it, as a player would, instead of pressing into it.
 class ScriptedWalk : public pk::InputProvider {
 public:
-    void fill(pk::InputSnapshot& s, pk::Scene&) override {
+    void fill(pk::InputSnapshot& s, pk::Scene& scene) override {
         ++frame_;
         s.move_y = 1.0f;
         s.move_x = 0.0f;
         s.look_dx = (frame_ / 240) % 2 ? 0.6f : -0.6f;
+        pk::SceneObject* player = scene.find_path("/player");
+        if (!player) return;
+        const pk::Vec3 p = player->position(), d = p - last_;
+        last_ = p;
+        // A walk at full speed covers about 3 cm a frame; under 1 cm for a few frames means a wall.
+        stuck_ = d.x * d.x + d.z * d.z < 1e-4f ? stuck_ + 1 : 0;
+        if (stuck_ > 5) turning_ = 20;  // about 160 degrees
+        if (turning_ > 0) {
+            --turning_;
+            s.look_dx = 8.0f;
+        }
     }
 
 private:
     long frame_ = 0;
+    pk::Vec3 last_{};
+    int stuck_ = 0, turning_ = 0;
 };
 
 // A teacher walking her round between two points of the ground floor on the navigation mesh.
