@@ -40,14 +40,18 @@ void Scene::insert(std::unique_ptr<SceneObject> obj, SceneObject* parent) {
     else
         roots_.push_back(obj.get());
     owned_.push_back(std::move(obj));
-    order_dirty_ = true;
-    rebuild_order();
+    // The order is rebuilt when next read: a scene of a thousand objects loads without a thousand rebuilds.
+    order_changed();
 }
 
-void Scene::rebuild_order() {
-    if (!order_dirty_) return;
+void Scene::order_changed() {
+    order_dirty_ = true;
     active_dirty_ = true;
     structure_changed();
+}
+
+void Scene::rebuild_order() const {
+    if (!order_dirty_) return;
     order_.clear();
     order_.reserve(owned_.size());
     std::vector<SceneObject*> stack;
@@ -62,20 +66,20 @@ void Scene::rebuild_order() {
 }
 
 SceneObject* Scene::find(std::string_view name) const {
-    for (auto* o : order_)
+    for (auto* o : order())
         if (o->active_ && o->name_ == name) return o;
     return nullptr;
 }
 
 SceneObject* Scene::find_with_tag(std::string_view tag) const {
-    for (auto* o : order_)
+    for (auto* o : order())
         if (o->active_ && o->tag_ == tag) return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
-    for (auto* o : order_)
+    for (auto* o : order())
         if (o->active_ && o->tag_ == tag) out.push_back(o);
     return out;
 }
@@ -110,12 +114,12 @@ void Scene::load_scene(const std::string& name) { run_.scenes->request(name); }
 
 void Scene::begin_lifecycle() {
     live_ = true;
-    for (auto* o : order_) {
+    for (auto* o : order()) {
         o->live_ = true;
         o->refresh_active(false);
     }
     // Created first for every shown object, in scene order; then on_enable.
-    auto snapshot = order_;
+    auto snapshot = order();
     for (auto* o : snapshot) {
         if (!o->active_) continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
@@ -134,7 +138,7 @@ void Scene::rebuild_active() {
     active_list_.clear();
     fixed_list_.clear();
     unstarted_ = 0;
-    for (auto* o : order_) {
+    for (auto* o : order()) {
         if (!o->active_) continue;
         for (auto& c : o->components_) {
             if (!c->active_) continue;
@@ -237,16 +241,15 @@ void Scene::flush_destroyed() {
     if (!has_destroyed_) return;
     has_destroyed_ = false;
     std::unordered_set<SceneObject*> dying;
-    for (auto* o : order_)
+    for (auto* o : order())
         if (o->destroy_pending_ || (o->parent_ && dying.count(o->parent_))) dying.insert(o);
-    for (auto* o : order_)
+    for (auto* o : order())
         if (o->destroy_pending_ && (!o->parent_ || !dying.count(o->parent_))) destroy_subtree(o);
-    for (auto* o : order_)
+    for (auto* o : order())
         if (dying.count(o) && o->parent_ && !dying.count(o->parent_)) std::erase(o->parent_->children_, o);
     std::erase_if(roots_, [&](SceneObject* o) { return dying.count(o) > 0; });
     std::erase_if(owned_, [&](const std::unique_ptr<SceneObject>& o) { return dying.count(o.get()) > 0; });
-    order_dirty_ = true;
-    rebuild_order();
+    order_changed();
 }
 
 void Scene::clear() {
@@ -264,14 +267,14 @@ void Scene::clear() {
 
 std::vector<std::unique_ptr<SceneObject>> Scene::take_survivors() {
     std::unordered_set<SceneObject*> keep;
-    for (auto* o : order_) {
+    for (auto* o : order()) {
         SceneObject* root = o;
         while (root->parent_) root = root->parent_;
         if (root->survives_loads_ && !root->destroy_pending_) keep.insert(o);
     }
     std::vector<std::unique_ptr<SceneObject>> out;
     // Keep scene order so adopt_survivors sees roots in the order they had.
-    for (auto* o : order_)
+    for (auto* o : order())
         if (keep.count(o))
             for (auto& up : owned_)
                 if (up.get() == o) {
@@ -280,8 +283,7 @@ std::vector<std::unique_ptr<SceneObject>> Scene::take_survivors() {
                 }
     std::erase_if(owned_, [](const std::unique_ptr<SceneObject>& p) { return !p; });
     std::erase_if(roots_, [&](SceneObject* o) { return keep.count(o) > 0; });
-    order_dirty_ = true;
-    rebuild_order();
+    order_changed();
     return out;
 }
 
@@ -294,8 +296,7 @@ void Scene::adopt_survivors(std::vector<std::unique_ptr<SceneObject>> survivors)
     }
     // Survivors come first in the new scene's order: they were there before it.
     roots_.insert(roots_.begin(), new_roots.begin(), new_roots.end());
-    order_dirty_ = true;
-    rebuild_order();
+    order_changed();
 }
 
 }  // namespace pk

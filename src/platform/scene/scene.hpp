@@ -60,7 +60,7 @@ public:
     // The object at an absolute path ("/house/doors/door1"), shown or not, or null.
     SceneObject* find_path(std::string_view path) const;
     // Every object, in scene order.
-    const std::vector<SceneObject*>& objects() const { return order_; }
+    const std::vector<SceneObject*>& objects() const { return order(); }
     // Changes whenever objects are added, removed, shown or hidden, or components added, enabled or
     // disabled; never repeats across scenes of a run (lets systems keep what they derived from the tree).
     uint64_t structure_version() const { return structure_version_; }
@@ -68,7 +68,7 @@ public:
     template <class T>
     std::vector<T*> all_of() const {
         std::vector<T*> out;
-        for (auto* o : order_)
+        for (auto* o : order())
             for (auto& c : o->components())
                 if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
         return out;
@@ -131,7 +131,14 @@ private:
 
     void insert(std::unique_ptr<SceneObject> obj, SceneObject* parent);
     void destroy_subtree(SceneObject* obj);
-    void rebuild_order();
+    // Scene order, rebuilt first if objects came or went since it was last read.
+    const std::vector<SceneObject*>& order() const {
+        rebuild_order();
+        return order_;
+    }
+    void rebuild_order() const;
+    // Objects came, went or moved in the tree: the order and the update lists are rebuilt when next needed.
+    void order_changed();
     void structure_changed();
     // Notes that `c` became active (`now`) or stopped being so: the update list is rebuilt before the next
     // pass, and a pass in progress skips a component switched off (or takes it back when switched on again).
@@ -142,7 +149,7 @@ private:
     std::string name_;
     RunContext& run_;
     std::vector<std::unique_ptr<SceneObject>> owned_;  // storage, any order
-    std::vector<SceneObject*> order_;                  // scene order: roots in order, each depth first
+    mutable std::vector<SceneObject*> order_;          // scene order: roots in order, each depth first
     std::vector<SceneObject*> roots_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::pair<const void*, SceneSystem*>> system_by_key_;
@@ -158,7 +165,7 @@ private:
     bool active_dirty_ = true;
     uint64_t structure_version_ = 0;
     bool live_ = false;
-    bool order_dirty_ = false;
+    mutable bool order_dirty_ = false;
     bool has_destroyed_ = false;
 };
 
