@@ -56,6 +56,34 @@ pk::Routine EatingRoute<D>::stop_steps() {
 }
 
 template <class D>
+void CryingRoute<D>::index_actions() {
+    if (this->once_at(2, is_point3))
+        bend_and_cry(*this);
+}
+
+template <class D>
+void CryingRoute<D>::changex() {
+    set_offset_x(camera, -2);
+}
+
+template <class D>
+void CryingRoute<D>::register_as(pk::ComponentRegistry& r, const char* name) {
+    r.add<D>(name)
+        .field("camera", &D::camera)
+        .field("path", &D::path)
+        .field("reachDistance", &D::reachDistance)
+        .field("currentPoint", &D::currentPoint)
+        .field("Crying", &D::Crying)
+        .field("agent", &D::agent)
+        .field("is_stop", &D::is_stop)
+        .field("is_point3", &D::is_point3)
+        .op("changex", &D::changex)
+        .op("Stop", &D::Stop)
+        .op("load_next", &D::load_next)
+        .op("PickPaper", &D::PickPaper);
+}
+
+template <class D>
 void SeatRoute<D>::index_actions() {
     if (!this->once_at(D::k_seat_index, is_point4))
         return;
@@ -92,6 +120,8 @@ void SeatRoute<D>::register_as(pk::ComponentRegistry& r, const char* name) {
 
 template class EatingRoute<l2_pathFollowerEnd>;
 template class EatingRoute<M2l2_pathFollowerEnd>;
+template class CryingRoute<l3_pathFollowerEnd>;
+template class CryingRoute<M2l1_pathFollowerEnd>;
 template class SeatRoute<M3l3_pathFollowerEnd>;
 template class SeatRoute<M3l4_pathFollowerEnd>;
 
@@ -135,69 +165,6 @@ void l2_pathFollowerEnd::register_type(pk::ComponentRegistry& r) {
         .field("bowl_in_hand", &C::bowl_in_hand)
         .field("agent", &C::agent)
         .field("is_stop", &C::is_stop)
-        .op("changex", &C::changex)
-        .op("Stop", &C::Stop)
-        .op("load_next", &C::load_next)
-        .op("PickPaper", &C::PickPaper);
-}
-
-// ---- mode 1 level 3 ----
-
-void l3_pathFollowerEnd::index_actions() {
-    if (once_at(2, is_point3))
-        bend_and_cry(*this);
-}
-
-void l3_pathFollowerEnd::changex() {
-    set_offset_x(camera, -2);
-}
-void l3_pathFollowerEnd::load_next() {
-    route::complete_level(*this);
-}
-
-void l3_pathFollowerEnd::register_type(pk::ComponentRegistry& r) {
-    using C = l3_pathFollowerEnd;
-    r.add<C>("l3_pathFollowerEnd")
-        .field("camera", &C::camera)
-        .field("path", &C::path)
-        .field("reachDistance", &C::reachDistance)
-        .field("currentPoint", &C::currentPoint)
-        .field("Crying", &C::Crying)
-        .field("agent", &C::agent)
-        .field("is_stop", &C::is_stop)
-        .field("is_point3", &C::is_point3)
-        .op("changex", &C::changex)
-        .op("Stop", &C::Stop)
-        .op("load_next", &C::load_next)
-        .op("PickPaper", &C::PickPaper);
-}
-
-// ---- mode 2 level 1 ----
-
-void M2l1_pathFollowerEnd::index_actions() {
-    if (once_at(2, is_point3))
-        bend_and_cry(*this);
-}
-
-void M2l1_pathFollowerEnd::changex() {
-    set_offset_x(camera, -2);
-}
-// Like the other crying endings, her reaction completes the level.
-void M2l1_pathFollowerEnd::load_next() {
-    route::complete_level(*this);
-}
-
-void M2l1_pathFollowerEnd::register_type(pk::ComponentRegistry& r) {
-    using C = M2l1_pathFollowerEnd;
-    r.add<C>("M2l1_pathFollowerEnd")
-        .field("camera", &C::camera)
-        .field("path", &C::path)
-        .field("reachDistance", &C::reachDistance)
-        .field("currentPoint", &C::currentPoint)
-        .field("Crying", &C::Crying)
-        .field("agent", &C::agent)
-        .field("is_stop", &C::is_stop)
-        .field("is_point3", &C::is_point3)
         .op("changex", &C::changex)
         .op("Stop", &C::Stop)
         .op("load_next", &C::load_next)
@@ -372,8 +339,8 @@ void M3l2_pathFollowerEnd::register_type(pk::ComponentRegistry& r) {
 
 void register_reaction_routes(pk::ComponentRegistry& r) {
     l2_pathFollowerEnd::register_type(r);
-    l3_pathFollowerEnd::register_type(r);
-    M2l1_pathFollowerEnd::register_type(r);
+    route::CryingRoute<l3_pathFollowerEnd>::register_as(r, "l3_pathFollowerEnd");
+    route::CryingRoute<M2l1_pathFollowerEnd>::register_as(r, "M2l1_pathFollowerEnd");
     M2l2_pathFollowerEnd::register_type(r);
     M2l3_pathFollowerEnd::register_type(r);
     M3l1_pathFollowerEnd::register_type(r);

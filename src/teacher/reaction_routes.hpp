@@ -28,6 +28,34 @@ private:
     pk::Routine stop_steps();
 };
 
+// The endings in which she reaches what the prank spoiled at the second waypoint, bends down and cries, and
+// the level ends 5 s later (the broken TV, the dress taken).
+template <class D>
+class CryingRoute : public RouteScript<D> {
+public:
+    pk::SceneObject* camera = nullptr;
+    std::vector<pk::SceneObject*> path;
+    float reachDistance = 0.1f;
+    int currentPoint = 0;
+    pk::AudioSource* Crying = nullptr;
+    pk::NavAgent* agent = nullptr;
+    bool is_stop = false;
+    bool is_point3 = false;
+
+    // The route-script hooks: one-time flags, start actions, index actions.
+    void clear_once_flags() { is_point3 = false; }
+    void index_actions();
+    // Offset x of the camera -2.
+    void changex();
+    // Agent speed 0; the route is over.
+    void Stop() { this->stop_walking(); }
+    // Marks the level complete and loads "level_end".
+    void load_next() { complete_level(*this); }
+
+    // Registers D under `name`.
+    static void register_as(pk::ComponentRegistry& r, const char* name);
+};
+
 // The mode 3 endings in which she sits down at index `D::k_seat_index` and her seated model takes over.
 template <class D>
 class SeatRoute : public RouteScript<D> {
@@ -89,56 +117,10 @@ public:
 };
 
 // Mode 1 level 3: the broken TV.
-class l3_pathFollowerEnd : public route::RouteScript<l3_pathFollowerEnd> {
-public:
-    pk::SceneObject* camera = nullptr;
-    std::vector<pk::SceneObject*> path;
-    float reachDistance = 0.1f;
-    int currentPoint = 0;
-    pk::AudioSource* Crying = nullptr;
-    pk::NavAgent* agent = nullptr;
-    bool is_stop = false;
-    bool is_point3 = false;
-
-    // The route-script hooks: one-time flags, start actions, index actions.
-    void clear_once_flags() { is_point3 = false; }
-    void index_actions();
-    // Offset x of the camera -2.
-    void changex();
-    // Agent speed 0; the route is over.
-    void Stop() { stop_walking(); }
-    // Marks the level complete and loads "level_end".
-    void load_next();
-
-    // Registers "l3_pathFollowerEnd".
-    static void register_type(pk::ComponentRegistry& r);
-};
+class l3_pathFollowerEnd : public route::CryingRoute<l3_pathFollowerEnd> {};
 
 // Mode 2 level 1: the dress taken.
-class M2l1_pathFollowerEnd : public route::RouteScript<M2l1_pathFollowerEnd> {
-public:
-    pk::SceneObject* camera = nullptr;
-    std::vector<pk::SceneObject*> path;
-    float reachDistance = 0.1f;
-    int currentPoint = 0;
-    pk::AudioSource* Crying = nullptr;
-    pk::NavAgent* agent = nullptr;
-    bool is_stop = false;
-    bool is_point3 = false;
-
-    // The route-script hooks: one-time flags, start actions, index actions.
-    void clear_once_flags() { is_point3 = false; }
-    void index_actions();
-    // Offset x of the camera -2.
-    void changex();
-    // Agent speed 0; the route is over.
-    void Stop() { stop_walking(); }
-    // Marks the level complete and loads "level_end".
-    void load_next();
-
-    // Registers "M2l1_pathFollowerEnd".
-    static void register_type(pk::ComponentRegistry& r);
-};
+class M2l1_pathFollowerEnd : public route::CryingRoute<M2l1_pathFollowerEnd> {};
 
 // Mode 2 level 2: the pizza with chilli.
 class M2l2_pathFollowerEnd : public route::EatingRoute<M2l2_pathFollowerEnd> {
