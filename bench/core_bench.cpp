@@ -37,7 +37,8 @@ std::unique_ptr<pk::Engine> make_engine(int objects) {
     e->begin_run(1);
     std::string json = R"({"objects": [)";
     for (int i = 0; i < objects; ++i)
-        json += std::string(i ? "," : "") + R"({"name": "o)" + std::to_string(i) + R"(", "components": [{"type": "Spinner"}]})";
+        json += std::string(i ? "," : "") + R"({"name": "o)" + std::to_string(i) +
+                R"(", "components": [{"type": "Spinner"}]})";
     json += "]}";
     e->scenes().add_scene_text("bench", json);
     e->load_scene("bench");
@@ -66,7 +67,8 @@ void BM_PlainVirtualLoop1000(benchmark::State& state) {
         gaps.push_back(std::make_unique<char[]>(256));
     }
     for (auto _ : state) {
-        for (auto& p : v) p->update();
+        for (auto& p : v)
+            p->update();
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * 1000);

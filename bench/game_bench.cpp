@@ -48,12 +48,14 @@ public:
         s.move_x = 0.0f;
         s.look_dx = (frame_ / 240) % 2 ? 0.6f : -0.6f;
         pk::SceneObject* player = scene.find_path("/player");
-        if (!player) return;
+        if (!player)
+            return;
         const pk::Vec3 p = player->position(), d = p - last_;
         last_ = p;
         // A walk at full speed covers about 3 cm a frame; under 1 cm for a few frames means a wall.
         stuck_ = d.x * d.x + d.z * d.z < 1e-4f ? stuck_ + 1 : 0;
-        if (stuck_ > 5) turning_ = 20;  // about 160 degrees
+        if (stuck_ > 5)
+            turning_ = 20;  // about 160 degrees
         if (turning_ > 0) {
             --turning_;
             s.look_dx = 8.0f;
@@ -114,9 +116,9 @@ void add_houses(nlohmann::json& scene, int houses) {
     for (int i = 0; i < houses; ++i) {
         const pk::Vec3 o = house_offset(i);
         if (i > 0)
-            scene["objects"].push_back(
-                {{"prefab", "house"}, {"name", "house_" + std::to_string(i)},
-                 {"transform", {{"position", {o.x, o.y, o.z}}}}});
+            scene["objects"].push_back({{"prefab", "house"},
+                                        {"name", "house_" + std::to_string(i)},
+                                        {"transform", {{"position", {o.x, o.y, o.z}}}}});
         const pk::Vec3 a = k_round_a + o, b = k_round_b + o;
         scene["objects"].push_back(
             {{"prefab", "teacher"},

@@ -18,13 +18,15 @@
 
 namespace {
 
-std::string num(float v) { return std::to_string(v); }
+std::string num(float v) {
+    return std::to_string(v);
+}
 
 std::string box(const std::string& name, float x, float y, float z, float sx, float sy, float sz,
                 const std::string& extra = "") {
-    return R"({"name": ")" + name + R"(", "transform": {"position": [)" + num(x) + "," + num(y) + "," + num(z) +
-           R"(]}, "components": [{"type": "BoxCollider", "size": [)" + num(sx) + "," + num(sy) + "," + num(sz) +
-           "]" + extra + "}]}";
+    return R"({"name": ")" + name + R"(", "transform": {"position": [)" + num(x) + "," + num(y) + "," +
+           num(z) + R"(]}, "components": [{"type": "BoxCollider", "size": [)" + num(sx) + "," + num(sy) +
+           "," + num(sz) + "]" + extra + "}]}";
 }
 
 // Where the player stands among the zones.
@@ -53,32 +55,36 @@ std::string house_json(bool player_in_zones, int* colliders) {
             }
         for (int rx = 0; rx < 4; ++rx)
             for (int rz = 0; rz < 4; ++rz) {
-                float cx = room * (static_cast<float>(rx) + 0.5f), cz = room * (static_cast<float>(rz) + 0.5f);
+                float cx = room * (static_cast<float>(rx) + 0.5f),
+                      cz = room * (static_cast<float>(rz) + 0.5f);
                 std::string id = st + "_" + std::to_string(rx) + "_" + std::to_string(rz);
                 add(box("table" + id, cx + 1, y0 + 0.4f, cz + 1, 1.2f, 0.8f, 0.8f, R"(, "layer": "prop")"));
                 add(box("bed" + id, cx - 1, y0 + 0.3f, cz + 1, 1, 0.6f, 1.8f));
                 add(box("cupboard" + id, cx + 1.4f, y0 + 1, cz - 1.4f, 0.8f, 2, 0.6f));
-                add(box("chair" + id, cx - 1.2f, y0 + 0.25f, cz - 1.2f, 0.5f, 0.5f, 0.5f, R"(, "layer": "prop")"));
-                add(R"({"name": "star)" + id + R"(", "tag": "stars", "transform": {"position": [)" + num(cx) + "," +
-                    num(y0 + 1) + "," + num(cz) +
+                add(box("chair" + id, cx - 1.2f, y0 + 0.25f, cz - 1.2f, 0.5f, 0.5f, 0.5f,
+                        R"(, "layer": "prop")"));
+                add(R"({"name": "star)" + id + R"(", "tag": "stars", "transform": {"position": [)" + num(cx) +
+                    "," + num(y0 + 1) + "," + num(cz) +
                     R"(]}, "components": [{"type": "SphereCollider", "radius": 0.3, "layer": "prop"}]})");
             }
     }
     for (int i = 0; i < 10; ++i)
-        add(box("stair" + std::to_string(i), 15, 0.15f + 0.3f * static_cast<float>(i), 1 + 0.3f * static_cast<float>(i),
-                1.5f, 0.3f, 0.3f));
+        add(box("stair" + std::to_string(i), 15, 0.15f + 0.3f * static_cast<float>(i),
+                1 + 0.3f * static_cast<float>(i), 1.5f, 0.3f, 0.3f));
     // 17 doors in a ring around the player's spot, each with its zone; the zones reach the spot or not.
     float zone_reach = player_in_zones ? 0.9f : 2.2f;
     for (int i = 0; i < 17; ++i) {
         float a = 6.2831853f * static_cast<float>(i) / 17.0f;
         float dx = std::sin(a), dz = std::cos(a);
         std::string id = std::to_string(i);
-        add(box("door" + id, k_px + dx * 2.6f, 1.2f, k_pz + dz * 2.6f, 0.9f, 2.4f, 0.05f, R"(, "moves": true)"));
+        add(box("door" + id, k_px + dx * 2.6f, 1.2f, k_pz + dz * 2.6f, 0.9f, 2.4f, 0.05f,
+                R"(, "moves": true)"));
         add(R"({"name": "door_zone)" + id + R"(", "tag": "door)" + id + R"(", "transform": {"position": [)" +
             num(k_px + dx * zone_reach) + ",1," + num(k_pz + dz * zone_reach) +
             R"(]}, "components": [{"type": "BoxCollider", "size": [1.2, 2, 1.2], "trigger": true}]})");
     }
-    add(R"({"name": "player", "tag": "Player", "transform": {"position": [)" + num(k_px) + ",0.02," + num(k_pz) +
+    add(R"({"name": "player", "tag": "Player", "transform": {"position": [)" + num(k_px) + ",0.02," +
+        num(k_pz) +
         R"(]}, "components": [{"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0],
         "layer": "player"}, {"type": "CharacterMotor"}]})");
     add(R"({"name": "teacher", "transform": {"position": [10, 0.9, 10]}, "components": [
@@ -135,7 +141,8 @@ void BM_RaycastReach(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         float yaw = static_cast<float>(i++ % 360);
-        benchmark::DoNotOptimize(h.world->raycast(eye, pk::Quat::euler({10, yaw, 0}).rotate({0, 0, 1}), 2.5f));
+        benchmark::DoNotOptimize(
+            h.world->raycast(eye, pk::Quat::euler({10, yaw, 0}).rotate({0, 0, 1}), 2.5f));
     }
 }
 BENCHMARK(BM_RaycastReach);
@@ -147,7 +154,8 @@ void BM_RaycastTeacherEyes(benchmark::State& state) {
     int i = 0;
     for (auto _ : state) {
         float yaw = static_cast<float>(i++ % 360);
-        benchmark::DoNotOptimize(h.world->raycast(eye, pk::Quat::euler({0, yaw, 0}).rotate({0, 0, 1}), 10.0f));
+        benchmark::DoNotOptimize(
+            h.world->raycast(eye, pk::Quat::euler({0, yaw, 0}).rotate({0, 0, 1}), 10.0f));
     }
 }
 BENCHMARK(BM_RaycastTeacherEyes);
@@ -173,10 +181,12 @@ BENCHMARK(BM_PhysicsStep)->Arg(0)->Arg(1);
 void BM_CharacterStep(benchmark::State& state) {
     House h;
     const pk::Vec3 dirs[4] = {{1, 0, 0.3f}, {-0.3f, 0, 1}, {-1, 0, -0.3f}, {0.3f, 0, -1}};
-    for (int k = 0; k < 20; ++k) h.motor->step(0.02f);  // settle on the floor
+    for (int k = 0; k < 20; ++k)
+        h.motor->step(0.02f);  // settle on the floor
     int i = 0;
     for (auto _ : state) {
-        if (i % 40 == 0) h.motor->walk(dirs[(i / 40) % 4]);
+        if (i % 40 == 0)
+            h.motor->walk(dirs[(i / 40) % 4]);
         ++i;
         h.motor->step(0.02f);
     }
@@ -188,8 +198,10 @@ BENCHMARK(BM_CharacterStep);
 // card, waiting for the teacher to pass.
 void BM_CharacterStand(benchmark::State& state) {
     House h;
-    for (int k = 0; k < 40; ++k) h.motor->step(0.02f);  // settle on the floor
-    for (auto _ : state) h.motor->step(0.02f);
+    for (int k = 0; k < 40; ++k)
+        h.motor->step(0.02f);  // settle on the floor
+    for (auto _ : state)
+        h.motor->step(0.02f);
     state.counters["grounded"] = h.motor->grounded() ? 1 : 0;
 }
 BENCHMARK(BM_CharacterStand);

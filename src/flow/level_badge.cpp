@@ -15,4 +15,6 @@ std::string LevelBadge::label(int mode, int level) {
     return "LEVEL " + std::to_string(mode) + "-" + std::to_string(level);
 }
 
-void LevelBadge::register_type(pk::ComponentRegistry& r) { r.add<LevelBadge>("LevelBadge"); }
+void LevelBadge::register_type(pk::ComponentRegistry& r) {
+    r.add<LevelBadge>("LevelBadge");
+}

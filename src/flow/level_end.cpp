@@ -17,16 +17,20 @@ namespace {
 using n_level_handeling::level_handeling;
 
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 
 // Stars picked up during the attempt, counted by the camera's item detection.
-int stars_of_attempt() { return camera_raycast::i_stars; }
+int stars_of_attempt() {
+    return camera_raycast::i_stars;
+}
 
 }  // namespace
 
 void level_end::write_number(pk::Text* widget, int value) {
-    if (widget) widget->set_text(std::to_string(value));
+    if (widget)
+        widget->set_text(std::to_string(value));
 }
 
 void level_end::start() {
@@ -70,16 +74,19 @@ void level_end::read_selection() {
 void level_end::unlock() {
     read_selection();
     const std::string_view key = keys::highest_level_key(i_mode);
-    if (key.empty()) return;
+    if (key.empty())
+        return;
     hl = store().get(key);
     // The last level of a mode has no level after it to unlock.
-    if (sl > hl && sl != keys::levels_in_mode(i_mode)) store().set(key, sl);
+    if (sl > hl && sl != keys::levels_in_mode(i_mode))
+        store().set(key, sl);
 }
 
 void level_end::next() {
     read_selection();
     const int last = keys::levels_in_mode(i_mode);
-    if (last == 0) return;
+    if (last == 0)
+        return;
     if (sl == last) {
         scene().load_scene("main_menu");
         return;
@@ -93,7 +100,9 @@ void level_end::retry() {
     invoke("loadRetry", 5);
 }
 
-void level_end::menu() { scene().load_scene("main_menu"); }
+void level_end::menu() {
+    scene().load_scene("main_menu");
+}
 
 void level_end::double_coin() {
     // Hidden at once, so the bonus is taken once per visit.
@@ -111,12 +120,17 @@ void level_end::double_coin() {
 }
 
 void level_end::show_GameAds() {
-    if (!game_ads_url.empty()) app().open_url(game_ads_url);
+    if (!game_ads_url.empty())
+        app().open_url(game_ads_url);
 }
 
-void level_end::loadRetry() { scene().load_scene("game_play"); }
+void level_end::loadRetry() {
+    scene().load_scene("game_play");
+}
 
-void level_end::loadMenu() { scene().load_scene("main_menu"); }
+void level_end::loadMenu() {
+    scene().load_scene("main_menu");
+}
 
 void level_end::register_type(pk::ComponentRegistry& r) {
     r.add<level_end>("level_end")

@@ -102,17 +102,20 @@ const std::array<LevelRow, 10> k_levels = {{
 
 const LevelRow* row_of(int mode, int level) {
     for (const LevelRow& r : k_levels)
-        if (r.mode == mode && r.level == level) return &r;
+        if (r.mode == mode && r.level == level)
+            return &r;
     return nullptr;
 }
 
 void show(SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 
 // Entry `level` - 1 of a per-level list, or null when the list is shorter.
 SceneObject* entry(const std::vector<SceneObject*>& list, int level) {
-    if (level < 1 || static_cast<size_t>(level) > list.size()) return nullptr;
+    if (level < 1 || static_cast<size_t>(level) > list.size())
+        return nullptr;
     return list[static_cast<size_t>(level) - 1];
 }
 
@@ -123,10 +126,13 @@ constexpr int k_level_coins = 100;
 }  // namespace
 
 void level_handeling::write_text(pk::Text* widget, const std::string& text) {
-    if (widget) widget->set_text(text);
+    if (widget)
+        widget->set_text(text);
 }
 
-void level_handeling::created() { show(map, true); }
+void level_handeling::created() {
+    show(map, true);
+}
 
 void level_handeling::start() {
     isCutSceneSkip = false;
@@ -144,8 +150,10 @@ void level_handeling::start() {
 
     show(l1_cut_scene, false);
     show(canvas_, false);
-    for (SceneObject* o : level) show(o, false);
-    for (SceneObject* o : M2level) show(o, false);
+    for (SceneObject* o : level)
+        show(o, false);
+    for (SceneObject* o : M2level)
+        show(o, false);
 
     // A level left from the pause menu must not start paused.
     time().set_time_scale(1);
@@ -157,7 +165,8 @@ void level_handeling::start() {
         }
         str = std::string(row->briefing);
         i_score = k_level_coins;
-        if (row->at_start.object) show(this->*row->at_start.object, row->at_start.shown);
+        if (row->at_start.object)
+            show(this->*row->at_start.object, row->at_start.shown);
 
         const bool seen = store().get(row->cut_scene_key) != 0;
         show(skipCanvas_, seen);
@@ -171,9 +180,11 @@ void level_handeling::start() {
 }
 
 void level_handeling::update() {
-    if (!is_time || is_level_enable) return;
+    if (!is_time || is_level_enable)
+        return;
     is_level_enable = true;
-    if (cutsceneMusic) cutsceneMusic->play();
+    if (cutsceneMusic)
+        cutsceneMusic->play();
     if (const LevelRow* row = row_of(i_mode, i_level)) {
         show(entry(this->*row->level_objects, i_level), true);
         show(this->*row->cut_scene, true);
@@ -183,29 +194,36 @@ void level_handeling::update() {
 
 void level_handeling::ShowPlayer() {
     // The skip button and the end of the cut scene both land here; only the first one counts.
-    if (isCutSceneSkip) return;
+    if (isCutSceneSkip)
+        return;
     isCutSceneSkip = true;
 
     show(skipCanvas_, false);
     show(player, true);
     show(canvas_, true);
-    if (cutsceneMusic) cutsceneMusic->stop();
+    if (cutsceneMusic)
+        cutsceneMusic->stop();
 
     const LevelRow* row = row_of(i_mode, i_level);
-    if (!row) return;
-    if (row->teacher) show(this->*row->teacher, true);
+    if (!row)
+        return;
+    if (row->teacher)
+        show(this->*row->teacher, true);
     show(this->*row->cut_scene, false);
     show_inst_String(std::string(row->first_instruction));
     for (const Toggle& t : row->at_hand_over)
-        if (t.object) show(this->*t.object, t.shown);
+        if (t.object)
+            show(this->*t.object, t.shown);
 
-    if (store().get(row->cut_scene_key) == 0) store().set(row->cut_scene_key, 1);
+    if (store().get(row->cut_scene_key) == 0)
+        store().set(row->cut_scene_key, 1);
 }
 
 void level_handeling::show_inst_String(const std::string& text) {
     inst_string = text;
     // A step already waiting picks the new text up, so two chains never type at once.
-    if (!is_invoking("show_inst_text")) show_inst_text();
+    if (!is_invoking("show_inst_text"))
+        show_inst_text();
 }
 
 void level_handeling::showString() {
@@ -214,19 +232,22 @@ void level_handeling::showString() {
         str2 = str.substr(0, static_cast<size_t>(str_l));
         invoke("showString", k_type_step);
     } else {
-        if (keyBoardtype) keyBoardtype->stop();
+        if (keyBoardtype)
+            keyBoardtype->stop();
         invoke("showOK", k_ok_delay);
         str_l = 0;
     }
     // Looked up at every step: the instruction panel may be gone by now.
-    if (SceneObject* o = scene().find("instruction_text")) write_text(o->get<pk::Text>(), str2);
+    if (SceneObject* o = scene().find("instruction_text"))
+        write_text(o->get<pk::Text>(), str2);
 }
 
 void level_handeling::show_inst_text() {
     log().line("lenghht" + std::to_string(str_l));
     log().line("String" + str2);
     if (str_l == 0) {
-        if (keyBoardtype) keyBoardtype->play();
+        if (keyBoardtype)
+            keyBoardtype->play();
         str2.clear();
     }
     if (str_l < static_cast<int>(inst_string.size())) {
@@ -234,13 +255,16 @@ void level_handeling::show_inst_text() {
         str2 = inst_string.substr(0, static_cast<size_t>(str_l));
         invoke("show_inst_text", k_type_step);
     } else {
-        if (keyBoardtype) keyBoardtype->stop();
+        if (keyBoardtype)
+            keyBoardtype->stop();
         str_l = 0;
     }
     write_text(t_inst, str2);
 }
 
-void level_handeling::showOK() { show(ok_btn, true); }
+void level_handeling::showOK() {
+    show(ok_btn, true);
+}
 
 void level_handeling::register_type(pk::ComponentRegistry& r) {
     r.add<level_handeling>("level_handeling")

@@ -18,16 +18,20 @@ T* at(const std::vector<T*>& list, int i) {
     return i >= 0 && static_cast<size_t>(i) < list.size() ? list[static_cast<size_t>(i)] : nullptr;
 }
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 void show(pk::Button* b, bool on) {
-    if (b) b->object().set_shown(on);
+    if (b)
+        b->object().set_shown(on);
 }
 void pressable(pk::Button* b, bool on) {
-    if (b) b->set_interactable(on);
+    if (b)
+        b->set_interactable(on);
 }
 void write_number(pk::Text* widget, int value) {
-    if (widget) widget->set_text(std::to_string(value));
+    if (widget)
+        widget->set_text(std::to_string(value));
 }
 
 // First-run values of the video counters, in the order the level selection writes them.
@@ -46,40 +50,57 @@ struct VideoRow {
     int mode;
     int text;  // entry of that mode's counter texts
 };
-constexpr VideoRow k_video_rows[] = {{keys::Item1TotVideo, 1, 0},   {keys::Item2TotVideo, 1, 1},
-                                     {{}, 0, 0},                    {keys::M2Item1TotVideo, 2, 0},
-                                     {keys::M2Item2TotVideo, 2, 1}, {keys::M3Item1TotVideo, 3, 0},
-                                     {keys::M3Item2TotVideo, 3, 1}, {keys::M3Item3TotVideo, 3, 2}};
+constexpr VideoRow k_video_rows[] = {
+    {keys::Item1TotVideo, 1, 0},   {keys::Item2TotVideo, 1, 1},   {{}, 0, 0},
+    {keys::M2Item1TotVideo, 2, 0}, {keys::M2Item2TotVideo, 2, 1}, {keys::M3Item1TotVideo, 3, 0},
+    {keys::M3Item2TotVideo, 3, 1}, {keys::M3Item3TotVideo, 3, 2}};
 
 }  // namespace
 
 level_selection::ModeView level_selection::mode_view(int mode) {
     switch (mode) {
-        case 1:
-            return {3, &level_btn, &btns, &layer, &video_btn, &stars_btn, &i_starsNo, keys::HighestLevel};
-        case 2:
-            return {3,           &m2_level_btn, &m2_lockBtns,  &m2layer,
-                    &m2Video_btn, &m2Stars_btn, &m2_i_starsNo, keys::HighestLevelM2};
-        case 3:
-            return {4,           &m3_level_btn, &m3_lockBtns,  &m3layer,
-                    &m3Video_btn, &m3Stars_btn, &m3_i_starsNo, keys::HighestLevelM3};
-        default: return {};
+    case 1:
+        return {3, &level_btn, &btns, &layer, &video_btn, &stars_btn, &i_starsNo, keys::HighestLevel};
+    case 2:
+        return {3,
+                &m2_level_btn,
+                &m2_lockBtns,
+                &m2layer,
+                &m2Video_btn,
+                &m2Stars_btn,
+                &m2_i_starsNo,
+                keys::HighestLevelM2};
+    case 3:
+        return {4,
+                &m3_level_btn,
+                &m3_lockBtns,
+                &m3layer,
+                &m3Video_btn,
+                &m3Stars_btn,
+                &m3_i_starsNo,
+                keys::HighestLevelM3};
+    default:
+        return {};
     }
 }
 
-void level_selection::created() { Instance = this; }
+void level_selection::created() {
+    Instance = this;
+}
 
 void level_selection::start() {
     show(watch_video_popUp, false);
     btn_num = 0;
 
     if (store().get(keys::counter) == 0) {
-        for (const auto& c : k_first_run) store().set(c.key, c.value);
+        for (const auto& c : k_first_run)
+            store().set(c.key, c.value);
         store().set(keys::counter, 1);
     }
 
     for (auto* list : {&layer, &m2layer, &m3layer})
-        for (auto* o : *list) show(o, false);
+        for (auto* o : *list)
+            show(o, false);
 
     auto thresholds = [](const std::vector<int>& values, const std::vector<pk::Text*>& texts, int n) {
         for (int i = 0; i < n && static_cast<size_t>(i) < values.size(); ++i)
@@ -102,12 +123,15 @@ void level_selection::start() {
 
 void level_selection::set_btn() {
     i_mode = store().get(keys::SelectMode);
-    for (auto* panel : mode_level) show(panel, false);
-    if (i_mode == 0) return;
+    for (auto* panel : mode_level)
+        show(panel, false);
+    if (i_mode == 0)
+        return;
     show(at(mode_level, i_mode - 1), true);
 
     const ModeView m = mode_view(i_mode);
-    if (m.levels == 0) return;
+    if (m.levels == 0)
+        return;
     const int n = m.levels;
 
     for (int i = 0; i < static_cast<int>(m.buttons->size()); ++i) {
@@ -122,14 +146,16 @@ void level_selection::set_btn() {
     pressable(at(*m.buttons, 0), true);
 
     hl = store().get(m.unlock_key);
-    for (auto* o : *m.decorations) show(o, false);
+    for (auto* o : *m.decorations)
+        show(o, false);
     show(at(*m.decorations, hl), true);
 
     for (int i = 1; i <= hl && i < static_cast<int>(m.buttons->size()); ++i) {
         show(at(*m.locks, i), false);
         pressable(at(*m.buttons, i), true);
     }
-    if (hl >= n - 1) return;
+    if (hl >= n - 1)
+        return;
 
     show(at(*m.locks, hl + 1), false);
     show(at(*m.buttons, hl + 1), true);
@@ -178,10 +204,12 @@ void level_selection::update() {
 }
 
 void level_selection::show_video_counter() {
-    if (btn_num < 0 || btn_num >= static_cast<int>(std::size(k_video_rows))) return;
+    if (btn_num < 0 || btn_num >= static_cast<int>(std::size(k_video_rows)))
+        return;
     const VideoRow& row = k_video_rows[btn_num];
     if (row.mode == 0) {
-        if (auto* wallet = RewardedVideo::Instance.get()) wallet->show_stars_text(1);
+        if (auto* wallet = RewardedVideo::Instance.get())
+            wallet->show_stars_text(1);
         return;
     }
     const std::vector<pk::Text*>* texts[3] = {&t_video, &m2_t_video, &m3_t_video};
@@ -199,8 +227,10 @@ void level_selection::buy_star(int val) {
     const int stars = store().get(keys::TotalStars);
     const int mode = store().get(keys::SelectMode);
     const ModeView m = mode_view(mode);
-    if (m.levels == 0) return;
-    if (val < 0 || static_cast<size_t>(val) >= m.thresholds->size()) return;
+    if (m.levels == 0)
+        return;
+    if (val < 0 || static_cast<size_t>(val) >= m.thresholds->size())
+        return;
     if (stars < (*m.thresholds)[static_cast<size_t>(val)]) {
         show(watch_video_popUp, true);
         return;
@@ -209,9 +239,13 @@ void level_selection::buy_star(int val) {
     set_btn();
 }
 
-void level_selection::show_pop_up() { show(watch_video_popUp, true); }
+void level_selection::show_pop_up() {
+    show(watch_video_popUp, true);
+}
 
-void level_selection::hide_pop_up() { show(watch_video_popUp, false); }
+void level_selection::hide_pop_up() {
+    show(watch_video_popUp, false);
+}
 
 void level_selection::back_from_evel_Sel() {
     show(mainUI_panel, true);

@@ -10,7 +10,8 @@
 
 namespace {
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 }  // namespace
 
@@ -23,14 +24,16 @@ void main_UI::start() {
 }
 
 pk::Routine main_UI::loading() {
-    for (double step : k_loading_steps) co_await pk::wait(step);
+    for (double step : k_loading_steps)
+        co_await pk::wait(step);
     show(daily_reward_landscape, true);
     show(main_menu_panel, true);
     show(loading_panel, false);
 }
 
 void main_UI::click_sound() {
-    if (store().get(keys::Sound) == 1 && click) click->play();
+    if (store().get(keys::Sound) == 1 && click)
+        click->play();
 }
 
 void main_UI::play() {
@@ -51,7 +54,8 @@ void main_UI::hide_setting() {
 
 void main_UI::set_music_volume(float volume) {
     pk::SceneObject* music = scene().find(k_music_object);
-    if (auto* source = music ? music->get<pk::AudioSource>() : nullptr) source->set_volume(volume);
+    if (auto* source = music ? music->get<pk::AudioSource>() : nullptr)
+        source->set_volume(volume);
 }
 
 void main_UI::sound_on_func() {
@@ -73,34 +77,50 @@ void main_UI::exit() {
     click_sound();
 }
 
-void main_UI::yes() { app().quit(); }
+void main_UI::yes() {
+    app().quit();
+}
 
 void main_UI::no() {
     show(exit_panel, false);
     click_sound();
 }
 
-void main_UI::show_watch_video_popUp() { show(watch_video_panel, true); }
+void main_UI::show_watch_video_popUp() {
+    show(watch_video_panel, true);
+}
 
-void main_UI::hide_watch_video() { show(watch_video_panel, false); }
+void main_UI::hide_watch_video() {
+    show(watch_video_panel, false);
+}
 
-void main_UI::show_daily_reward() { show(daily_reward, true); }
+void main_UI::show_daily_reward() {
+    show(daily_reward, true);
+}
 
 void main_UI::open(const std::string& url) {
     // An address the scene left out has nothing to open.
-    if (!url.empty()) app().open_url(url);
+    if (!url.empty())
+        app().open_url(url);
 }
 
 void main_UI::rate_us() {
     click_sound();
-    if (!store_page_prefix.empty()) open(store_page_prefix + app_id);
+    if (!store_page_prefix.empty())
+        open(store_page_prefix + app_id);
 }
 
-void main_UI::more_game() { open(developer_page); }
+void main_UI::more_game() {
+    open(developer_page);
+}
 
-void main_UI::show_GameAds() { open(other_game_page); }
+void main_UI::show_GameAds() {
+    open(other_game_page);
+}
 
-void main_UI::privacy_policy() { open(privacy_policy_page); }
+void main_UI::privacy_policy() {
+    open(privacy_policy_page);
+}
 
 void main_UI::register_type(pk::ComponentRegistry& r) {
     r.add<main_UI>("main_UI")

@@ -8,14 +8,16 @@
 
 namespace {
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 }  // namespace
 
 void ModeSelection::selectMode(int val) {
     // Stored first: the rebuild reads the mode from the store.
     store().set(keys::SelectMode, val);
-    if (auto* selection = level_selection::Instance.get()) selection->set_btn();
+    if (auto* selection = level_selection::Instance.get())
+        selection->set_btn();
     show(levelSelection, true);
     show(modeSelection, false);
 }

@@ -12,7 +12,8 @@
 namespace {
 
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 
 // Not 0: calls already scheduled stay pending and the level stands practically still.
@@ -21,12 +22,14 @@ constexpr double k_paused_time_scale = 0.000001;
 }  // namespace
 
 void playUI::set_volume(float v) {
-    if (auto* audio = scene().module<pk::AudioSystem>()) audio->set_listener_volume(v);
+    if (auto* audio = scene().module<pk::AudioSystem>())
+        audio->set_listener_volume(v);
 }
 
 void playUI::start() {
     // The briefing is being typed from the first frame; level_handeling stops this sound when it is done.
-    if (keyBoardtype) keyBoardtype->play();
+    if (keyBoardtype)
+        keyBoardtype->play();
     show(pause_panel, false);
     show(instructional_panel, true);
 }
@@ -66,10 +69,13 @@ void playUI::menu() {
     set_volume(1);
 }
 
-void playUI::loadCurrent() { scene().load_scene("game_play"); }
+void playUI::loadCurrent() {
+    scene().load_scene("game_play");
+}
 
 void playUI::click_sound() {
-    if (click && store().get(keys::Sound) == 1) click->play();
+    if (click && store().get(keys::Sound) == 1)
+        click->play();
 }
 
 void playUI::register_type(pk::ComponentRegistry& r) {

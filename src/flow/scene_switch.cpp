@@ -7,8 +7,10 @@
 #include "platform/store/progress_store.hpp"
 
 void SceneSwitch::load() {
-    if (scene_name.empty()) return;
-    if (click && store().get(keys::Sound) == 1) click->play();
+    if (scene_name.empty())
+        return;
+    if (click && store().get(keys::Sound) == 1)
+        click->play();
     scene().load_scene(scene_name);
 }
 

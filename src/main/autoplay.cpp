@@ -36,15 +36,19 @@ constexpr const char* k_menu_covers[] = {
     "/popup_canvas/watch_video_popUp/window/close_btn",
 };
 
-std::string mode_button(int mode) { return "/menu_canvas/mode_Selection/mode_" + std::to_string(mode) + "_btn"; }
+std::string mode_button(int mode) {
+    return "/menu_canvas/mode_Selection/mode_" + std::to_string(mode) + "_btn";
+}
 std::string level_slot(int mode, int level) {
-    return std::string(k_level_selection) + "/mode_" + std::to_string(mode) + "/slot_" + std::to_string(level);
+    return std::string(k_level_selection) + "/mode_" + std::to_string(mode) + "/slot_" +
+           std::to_string(level);
 }
 
 InputModule& input_of(Engine& engine) {
     auto& modules = engine.context().module_by_type;
     auto it = modules.find(typeid(InputModule));
-    if (it == modules.end()) throw EngineError("autoplay needs the input module");
+    if (it == modules.end())
+        throw EngineError("autoplay needs the input module");
     return *static_cast<InputModule*>(it->second);
 }
 
@@ -52,23 +56,28 @@ InputModule& input_of(Engine& engine) {
 void read_level_end(LevelResult& r) {
     r.complete = n_level_handeling::level_handeling::is_complete;
     r.coins = r.complete ? n_level_handeling::level_handeling::i_score : 0;
-    if (!r.complete) r.reason = "caught";
+    if (!r.complete)
+        r.reason = "caught";
 }
 
-void print_line(const std::string& line) { std::printf("%s\n", line.c_str()); }
+void print_line(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+}
 
 // The result of the attempt at `r`'s level once it has ended: the level end loaded and settled, the
 // autopilot failed, or the time limit passed; nothing while it runs. `end_seen` keeps when the level end was
 // first seen.
-std::optional<LevelResult> judge_attempt(Engine& engine, const Autopilot* pilot, double started, double& end_seen,
-                                         double limit, LevelResult r) {
+std::optional<LevelResult> judge_attempt(Engine& engine, const Autopilot* pilot, double started,
+                                         double& end_seen, double limit, LevelResult r) {
     const double now = engine.clock().time();
     r.seconds = now - started;
     r.stars = camera_raycast::i_stars;
     Scene* scene = engine.scene();
     if (scene && scene->name() == "level_end") {
-        if (end_seen < 0) end_seen = now;
-        if (now - end_seen < k_level_end_settle) return std::nullopt;
+        if (end_seen < 0)
+            end_seen = now;
+        if (now - end_seen < k_level_end_settle)
+            return std::nullopt;
         r.seconds = end_seen - started;
         read_level_end(r);
     } else if (pilot && pilot->failed()) {
@@ -86,18 +95,20 @@ std::optional<LevelResult> judge_attempt(Engine& engine, const Autopilot* pilot,
 std::string format_result(const LevelResult& r) {
     char b[256];
     if (r.complete)
-        std::snprintf(b, sizeof b, "result: complete mode=%d level=%d coins=%d stars=%d time=%.1f", r.mode, r.level,
-                      r.coins, r.stars, r.seconds);
+        std::snprintf(b, sizeof b, "result: complete mode=%d level=%d coins=%d stars=%d time=%.1f", r.mode,
+                      r.level, r.coins, r.stars, r.seconds);
     else
-        std::snprintf(b, sizeof b, "result: failed mode=%d level=%d stars=%d time=%.1f reason=%s", r.mode, r.level,
-                      r.stars, r.seconds, r.reason.c_str());
+        std::snprintf(b, sizeof b, "result: failed mode=%d level=%d stars=%d time=%.1f reason=%s", r.mode,
+                      r.level, r.stars, r.seconds, r.reason.c_str());
     return b;
 }
 
-std::filesystem::path walkthrough_file(const std::filesystem::path& game_data, int mode, int level, bool reckless) {
+std::filesystem::path walkthrough_file(const std::filesystem::path& game_data, int mode, int level,
+                                       bool reckless) {
     const std::string name = "m" + std::to_string(mode) + "l" + std::to_string(level);
     const std::filesystem::path dir = game_data / "walkthroughs";
-    if (reckless && std::filesystem::exists(dir / (name + "_reckless.json"))) return dir / (name + "_reckless.json");
+    if (reckless && std::filesystem::exists(dir / (name + "_reckless.json")))
+        return dir / (name + "_reckless.json");
     return dir / (name + ".json");
 }
 
@@ -125,19 +136,22 @@ void AutoplayDriver::start_level(int mode, int level) {
 }
 
 std::optional<LevelResult> AutoplayDriver::poll() {
-    if (!running_) return std::nullopt;
+    if (!running_)
+        return std::nullopt;
     LevelResult at;
     at.mode = mode_;
     at.level = level_;
     std::optional<LevelResult> r = judge_attempt(engine_, pilot_, started_, end_seen_, limit_, at);
-    if (r) running_ = false;
+    if (r)
+        running_ = false;
     return r;
 }
 
 std::vector<CampaignLevel> campaign_levels() {
     std::vector<CampaignLevel> out;
     for (int m = 1; keys::levels_in_mode(m) > 0; ++m)
-        for (int l = 1; l <= keys::levels_in_mode(m); ++l) out.push_back({m, l});
+        for (int l = 1; l <= keys::levels_in_mode(m); ++l)
+            out.push_back({m, l});
     return out;
 }
 
@@ -149,8 +163,10 @@ CampaignDriver::CampaignDriver(Engine& engine, std::filesystem::path game_data, 
       levels_(std::move(levels)),
       rounds_(rounds),
       report_(print_line) {
-    if (levels_.empty()) throw EngineError("a campaign needs at least one level");
-    if (rounds_ < 1) throw EngineError("a campaign needs at least one round, got " + std::to_string(rounds_));
+    if (levels_.empty())
+        throw EngineError("a campaign needs at least one level");
+    if (rounds_ < 1)
+        throw EngineError("a campaign needs at least one round, got " + std::to_string(rounds_));
 }
 
 CampaignDriver::~CampaignDriver() = default;
@@ -168,14 +184,16 @@ void CampaignDriver::menu_steps(Autopilot& pilot) const {
     const CampaignLevel& t = target();
     // The menu comes after its loading screen.
     pilot.wait_shown(k_play_button, 30);
-    for (const char* close : k_menu_covers) pilot.tap_if_shown(close);
+    for (const char* close : k_menu_covers)
+        pilot.tap_if_shown(close);
     pilot.tap(k_play_button);
     pilot.wait_shown(mode_button(t.mode), 10);
     pilot.tap(mode_button(t.mode));
     const std::string button = level_slot(t.mode, t.level) + "/level_btn";
     pilot.wait_shown(button, 10);
     // A video offer left open over the level selection would take the tap meant for the level button.
-    for (const char* close : k_menu_covers) pilot.tap_if_shown(close);
+    for (const char* close : k_menu_covers)
+        pilot.tap_if_shown(close);
     pilot.tap(button);
 }
 
@@ -193,7 +211,8 @@ void CampaignDriver::walkthrough_steps(Autopilot& pilot) const {
 
 std::string CampaignDriver::heading_stall(Scene& scene) const {
     const std::string limit = std::to_string(static_cast<int>(menu_limit_)) + " s";
-    if (scene.name() != "main_menu") return "no way from \"" + scene.name() + "\" into the level within " + limit;
+    if (scene.name() != "main_menu")
+        return "no way from \"" + scene.name() + "\" into the level within " + limit;
     // A level not yet open shows its button dim (and maybe a padlock over it), and the button ignores taps.
     const std::string slot = level_slot(target().mode, target().level);
     SceneObject* button = scene.find_path(slot + "/level_btn");
@@ -213,13 +232,15 @@ LevelResult CampaignDriver::failure(std::string reason) const {
 }
 
 bool CampaignDriver::advance() {
-    if (++index_ < levels_.size()) return true;
+    if (++index_ < levels_.size())
+        return true;
     index_ = 0;
     return ++rounds_done_ < rounds_;
 }
 
 void CampaignDriver::begin() {
-    if (phase_ != Phase::idle) throw EngineError("the campaign has begun already");
+    if (phase_ != Phase::idle)
+        throw EngineError("the campaign has begun already");
     new_pilot();
     if (engine_.scene())
         engine_.scenes().request("main_menu");
@@ -230,9 +251,11 @@ void CampaignDriver::begin() {
 }
 
 std::optional<LevelResult> CampaignDriver::poll() {
-    if (phase_ == Phase::idle || phase_ == Phase::done) return std::nullopt;
+    if (phase_ == Phase::idle || phase_ == Phase::done)
+        return std::nullopt;
     Scene* scene = engine_.scene();
-    if (!scene) return std::nullopt;
+    if (!scene)
+        return std::nullopt;
     const bool entered = scene != last_scene_ || scene->name() != last_name_;
     last_scene_ = scene;
     last_name_ = scene->name();
@@ -243,9 +266,11 @@ std::optional<LevelResult> CampaignDriver::poll() {
         if (entered && scene->name() == "main_menu") {
             menu_steps(new_pilot());
         } else if (entered && scene->name() == "game_play") {
-            const int mode = engine_.store().get(keys::SelectMode), level = engine_.store().get(keys::SelectLevel);
+            const int mode = engine_.store().get(keys::SelectMode),
+                      level = engine_.store().get(keys::SelectLevel);
             if (mode != target().mode || level != target().level) {
-                stop = failure("the menus started mode " + std::to_string(mode) + " level " + std::to_string(level));
+                stop = failure("the menus started mode " + std::to_string(mode) + " level " +
+                               std::to_string(level));
             } else {
                 Autopilot& pilot = new_pilot();
                 try {
@@ -275,7 +300,8 @@ std::optional<LevelResult> CampaignDriver::poll() {
     at.mode = target().mode;
     at.level = target().level;
     std::optional<LevelResult> judged = judge_attempt(engine_, pilot_, started_, end_seen_, limit_, at);
-    if (!judged) return std::nullopt;
+    if (!judged)
+        return std::nullopt;
     LevelResult& r = *judged;
     ++attempted_;
     completed_ += r.complete ? 1 : 0;

@@ -1,13 +1,14 @@
 #include "main/bootstrap.hpp"
 
 #include "ads/ads.hpp"
-#include "flow/menus.hpp"
-#include "rewards/rewards.hpp"
 #include "flow/flow.hpp"
+#include "flow/menus.hpp"
 #include "interaction/interaction.hpp"
+#include "main/frame_glue.hpp"
 #include "platform/ads/ad_card_view.hpp"
 #include "platform/ads/ads_platform.hpp"
 #include "platform/anim/anim.hpp"
+#include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/error.hpp"
@@ -17,14 +18,13 @@
 #include "platform/nav/nav_world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/player/first_person.hpp"
-#include "platform/scene/log_line.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
-#include "platform/anim/anim_system.hpp"
-#include "main/frame_glue.hpp"
+#include "platform/scene/log_line.hpp"
 #include "platform/ui/button_shortcut.hpp"
 #include "platform/ui/ui.hpp"
+#include "rewards/rewards.hpp"
 #include "teacher/teacher.hpp"
 
 namespace pk {
@@ -49,7 +49,8 @@ void register_all_components(ComponentRegistry& registry) {
 }
 
 void install_services(Engine& engine, const BootConfig& config) {
-    if (!config.settings) throw EngineError("install_services: no settings given");
+    if (!config.settings)
+        throw EngineError("install_services: no settings given");
     // The window comes first: its input hook pumps the platform's events that the input module reads.
     RenderConfig render;
     render.headless = config.headless;
@@ -73,7 +74,8 @@ void install_services(Engine& engine, const BootConfig& config) {
     install_audio(engine, config.headless);
     install_physics(engine);
     install_nav(engine);
-    if (config.nav_cache) NavWorld::set_cache_dir(*config.nav_cache);
+    if (config.nav_cache)
+        NavWorld::set_cache_dir(*config.nav_cache);
     install_anim(engine);
     install_ads(engine, ads_config_from(*config.settings, config.headless, config.seed));
 
@@ -81,9 +83,12 @@ void install_services(Engine& engine, const BootConfig& config) {
     Renderer* renderer = nullptr;
     AnimSystem* anim = nullptr;
     for (auto* m : engine.context().modules) {
-        if (auto* w = dynamic_cast<Window*>(m)) window = w;
-        if (auto* r = dynamic_cast<Renderer*>(m)) renderer = r;
-        if (auto* a = dynamic_cast<AnimSystem*>(m)) anim = a;
+        if (auto* w = dynamic_cast<Window*>(m))
+            window = w;
+        if (auto* r = dynamic_cast<Renderer*>(m))
+            renderer = r;
+        if (auto* a = dynamic_cast<AnimSystem*>(m))
+            anim = a;
     }
     if (window) {
         window->add_event_listener([&in](const void* e) { in.handle_sdl_event(e); });
@@ -91,7 +96,8 @@ void install_services(Engine& engine, const BootConfig& config) {
         in.set_screen_size(size.width, size.height);
         ui.set_screen_size(size.width, size.height);
     }
-    if (renderer) renderer->set_ui(&ui.draw_list());
+    if (renderer)
+        renderer->set_ui(&ui.draw_list());
     engine.add_module(std::make_unique<FrameGlue>(window, &ui, renderer, anim));
 }
 

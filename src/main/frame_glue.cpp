@@ -9,7 +9,8 @@
 namespace pk {
 
 void FrameGlue::input(Scene&) {
-    if (!window_ || !ui_) return;
+    if (!window_ || !ui_)
+        return;
     for (const WindowEvent& e : window_->events())
         if (e.kind == WindowEvent::Kind::resized) {
             PixelSize size = window_->window_size();
@@ -18,7 +19,8 @@ void FrameGlue::input(Scene&) {
 }
 
 void FrameGlue::late_update(Scene&, double) {
-    if (!renderer_ || !anim_ || renderer_->headless()) return;
+    if (!renderer_ || !anim_ || renderer_->headless())
+        return;
     auto& out = renderer_->particles();
     for (ParticleEffect* fx : anim_->particle_effects())
         for (const Particle& p : fx->particles()) {

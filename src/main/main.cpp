@@ -25,18 +25,22 @@ int run(const pk::Options& opt, const char* argv0) {
         early_warnings.push_back(w);
     });
     if (opt.store_dump) {
-        for (auto& [k, v] : store->entries()) std::printf("%s=%d\n", k.c_str(), v);
+        for (auto& [k, v] : store->entries())
+            std::printf("%s=%d\n", k.c_str(), v);
         return 0;
     }
 
     const std::filesystem::path game_data = opt.game_data ? *opt.game_data : pk::default_data_dir(argv0);
-    const pk::Settings settings = pk::Settings::load(opt.settings ? *opt.settings : game_data / "settings.json");
+    const pk::Settings settings =
+        pk::Settings::load(opt.settings ? *opt.settings : game_data / "settings.json");
     pk::Engine engine(game_data, std::move(store));
-    if (opt.log_file) engine.log().open_file(*opt.log_file);
-    if (opt.headless) engine.app().set_url_opener([&engine](const std::string& url) {
-        engine.log().line("open " + url);
-        return true;
-    });
+    if (opt.log_file)
+        engine.log().open_file(*opt.log_file);
+    if (opt.headless)
+        engine.app().set_url_opener([&engine](const std::string& url) {
+            engine.log().line("open " + url);
+            return true;
+        });
     pk::register_all_components(engine.registry());
     pk::BootConfig boot;
     boot.headless = opt.headless;
@@ -52,7 +56,8 @@ int run(const pk::Options& opt, const char* argv0) {
     engine.begin_run(opt.seed);
     // The early warnings were printed already; the log file still gets them.
     engine.log().set_stderr(false);
-    for (auto& w : early_warnings) engine.log().warning(w);
+    for (auto& w : early_warnings)
+        engine.log().warning(w);
     engine.log().set_stderr(true);
 
     using clock = std::chrono::steady_clock;
@@ -66,13 +71,15 @@ int run(const pk::Options& opt, const char* argv0) {
             last = now;
         }
         engine.frame(dt);
-        if (!opt.headless) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!opt.headless)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     };
 
     if ((opt.autoplay || opt.autoplay_reckless) && opt.campaign) {
         // The campaign starts at the main menu and reaches each level through the menus, round after round.
         std::vector<pk::CampaignLevel> levels = pk::campaign_levels();
-        if (opt.campaign_levels) levels.resize(static_cast<size_t>(*opt.campaign_levels));
+        if (opt.campaign_levels)
+            levels.resize(static_cast<size_t>(*opt.campaign_levels));
         pk::CampaignDriver driver(engine, game_data, opt.autoplay_reckless, levels, opt.repeat);
         driver.begin();
         while (!driver.done() && !engine.quit_requested()) {
@@ -81,13 +88,15 @@ int run(const pk::Options& opt, const char* argv0) {
                 std::printf("%s\n", pk::format_result(*r).c_str());
                 std::fflush(stdout);
             }
-            if (opt.seconds && engine.clock().time() >= *opt.seconds) break;
+            if (opt.seconds && engine.clock().time() >= *opt.seconds)
+                break;
         }
         if (opt.screenshot)
-            while (!engine.quit_requested()) step();
-        std::printf("total: levels=%d complete=%d coins=%d stars=%d time=%.1f rounds=%d\n", driver.attempted(),
-                    driver.completed(), engine.store().get(keys::TotalCash), engine.store().get(keys::TotalStars),
-                    engine.clock().time(), driver.rounds_done());
+            while (!engine.quit_requested())
+                step();
+        std::printf("total: levels=%d complete=%d coins=%d stars=%d time=%.1f rounds=%d\n",
+                    driver.attempted(), driver.completed(), engine.store().get(keys::TotalCash),
+                    engine.store().get(keys::TotalStars), engine.clock().time(), driver.rounds_done());
         engine.shutdown();
         const int expected = static_cast<int>(levels.size()) * opt.repeat;
         return driver.completed() == expected ? 0 : 1;
@@ -96,7 +105,8 @@ int run(const pk::Options& opt, const char* argv0) {
     if (opt.autoplay || opt.autoplay_reckless) {
         // The autopilot plays one level, straight in "game_play", --repeat times.
         pk::AutoplayDriver driver(engine, game_data, opt.autoplay_reckless);
-        if (!opt.mode) throw pk::EngineError("--autoplay needs --mode M --level L or --campaign");
+        if (!opt.mode)
+            throw pk::EngineError("--autoplay needs --mode M --level L or --campaign");
         int completed = 0;
         for (int round = 0; round < opt.repeat; ++round) {
             driver.start_level(opt.mode, opt.level);
@@ -104,16 +114,19 @@ int run(const pk::Options& opt, const char* argv0) {
             while (!r && !engine.quit_requested()) {
                 step();
                 r = driver.poll();
-                if (!r && opt.seconds && engine.clock().time() >= *opt.seconds) break;
+                if (!r && opt.seconds && engine.clock().time() >= *opt.seconds)
+                    break;
             }
-            if (!r) break;
+            if (!r)
+                break;
             completed += r->complete ? 1 : 0;
             std::printf("%s\n", pk::format_result(*r).c_str());
             std::fflush(stdout);
         }
         // A screenshot asked for a moment after the last level end: keep the game running until it is taken.
         if (opt.screenshot)
-            while (!engine.quit_requested()) step();
+            while (!engine.quit_requested())
+                step();
         engine.shutdown();
         return completed == opt.repeat ? 0 : 1;
     }
@@ -129,7 +142,8 @@ int run(const pk::Options& opt, const char* argv0) {
     engine.load_scene(first);
     while (!engine.quit_requested()) {
         step();
-        if (opt.seconds && engine.clock().time() >= *opt.seconds) break;
+        if (opt.seconds && engine.clock().time() >= *opt.seconds)
+            break;
     }
     engine.shutdown();
     return 0;

@@ -27,7 +27,8 @@ struct OptionInfo {
 constexpr std::array options_table{
     OptionInfo{"headless", Kind::flag, "", "run without a window, as fast as the machine allows"},
     OptionInfo{"data-dir", Kind::value, "DIR", "keep the saved progress in DIR"},
-    OptionInfo{"game-data", Kind::value, "DIR", "read scenes, prefabs and settings from DIR instead of the game's data"},
+    OptionInfo{"game-data", Kind::value, "DIR",
+               "read scenes, prefabs and settings from DIR instead of the game's data"},
     OptionInfo{"seed", Kind::value, "N",
                "seed of the random numbers, a non-negative 64-bit integer (default 1)"},
     OptionInfo{"dt", Kind::value, "S",

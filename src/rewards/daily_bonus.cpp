@@ -13,7 +13,8 @@
 
 namespace {
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 }  // namespace
 
@@ -25,14 +26,19 @@ void daily_bonus::start() {
     show(next_day, taken != 0);
 }
 
-void daily_bonus::show_daily_bonus() { show(dailyBonus, true); }
+void daily_bonus::show_daily_bonus() {
+    show(dailyBonus, true);
+}
 
-void daily_bonus::hide_daily_bonus() { show(dailyBonus, false); }
+void daily_bonus::hide_daily_bonus() {
+    show(dailyBonus, false);
+}
 
 void daily_bonus::getDailyBonus() {
     const int taken = store().get(play_pref);
     log().line(std::to_string(taken));
-    if (taken != 0) return;
+    if (taken != 0)
+        return;
     show(pop_up, true);
     get_coin = app().random_int(k_min_coins, k_max_coins);
     if (pk::Text* message = pop_up_text ? pop_up_text->get<pk::Text>() : nullptr)
@@ -43,7 +49,8 @@ void daily_bonus::getDailyBonus() {
 void daily_bonus::press_ok() {
     pk::SceneObject* holder = scene().find(RewardedVideo::k_object_name);
     RewardedVideo* wallet = holder ? holder->get<RewardedVideo>() : nullptr;
-    if (!wallet) return;
+    if (!wallet)
+        return;
     wallet->show_coin_text(get_coin);
     show(pop_up, false);
     show(next_day, true);

@@ -12,14 +12,17 @@
 
 namespace {
 void write_number(pk::Text* widget, int value) {
-    if (widget) widget->set_text(std::to_string(value));
+    if (widget)
+        widget->set_text(std::to_string(value));
 }
 void show(pk::SceneObject* o, bool on) {
-    if (o) o->set_shown(on);
+    if (o)
+        o->set_shown(on);
 }
 // Entry `k` of `prices`, or nothing when the list is too short (the step that needs it is skipped).
 const int* price_at(const std::vector<int>* prices, int k) {
-    if (!prices || k < 0 || static_cast<size_t>(k) >= prices->size()) return nullptr;
+    if (!prices || k < 0 || static_cast<size_t>(k) >= prices->size())
+        return nullptr;
     return &(*prices)[static_cast<size_t>(k)];
 }
 }  // namespace
@@ -27,11 +30,12 @@ const int* price_at(const std::vector<int>* prices, int k) {
 level_hint::Row level_hint::row() const {
     Row r;
     r.counter = keys::hint_counter_key(i_mode, i_level);
-    if (r.counter.empty()) return r;
+    if (r.counter.empty())
+        return r;
     const std::vector<int>* lists[4] = {&hint1_val, &hint2_val, &hint3_val, &hint4_val};
     pk::SceneObject* const objects[3][4] = {{hint1, hint2, hint3, nullptr},
-                                           {M2hint1, M2hint2, M2hint3, nullptr},
-                                           {M3hint1, M3hint2, M3hint3, M3hint4}};
+                                            {M2hint1, M2hint2, M2hint3, nullptr},
+                                            {M3hint1, M3hint2, M3hint3, M3hint4}};
     r.prices = lists[i_level - 1];
     r.hint = objects[i_mode - 1][i_level - 1];
     return r;
@@ -46,8 +50,10 @@ void level_hint::start() {
     log().line("Hint Counter :" + std::to_string(store().get(keys::Hint1Counter)));
 
     const Row r = row();
-    if (r.counter.empty()) return;
-    if (const int* price = price_at(r.prices, store().get(r.counter))) write_number(t_hint_star, *price);
+    if (r.counter.empty())
+        return;
+    if (const int* price = price_at(r.prices, store().get(r.counter)))
+        write_number(t_hint_star, *price);
 }
 
 void level_hint::update() {
@@ -59,20 +65,28 @@ void level_hint::update() {
     }
 }
 
-void level_hint::showHintPanel() { show(hint_panel, true); }
+void level_hint::showHintPanel() {
+    show(hint_panel, true);
+}
 
-void level_hint::hideHintPanel() { show(hint_panel, false); }
+void level_hint::hideHintPanel() {
+    show(hint_panel, false);
+}
 
 void level_hint::showHint() {
     i_totStar = store().get(keys::TotalStars);
     const Row r = row();
-    if (r.counter.empty()) return;
+    if (r.counter.empty())
+        return;
     const int k = store().get(r.counter);
     const int* price = price_at(r.prices, k);
-    if (!price) return;
+    if (!price)
+        return;
     const int p = *price;
-    if (i_totStar < p) return;
-    if (k < k_max_counter) store().set(r.counter, store().get(r.counter) + 1);
+    if (i_totStar < p)
+        return;
+    if (k < k_max_counter)
+        store().set(r.counter, store().get(r.counter) + 1);
     store().set(keys::TotalStars, rewards::add_clamped(store().get(keys::TotalStars), -p));
     write_number(t_total_stars, store().get(keys::TotalStars));
     show(r.hint, true);
@@ -80,7 +94,9 @@ void level_hint::showHint() {
         log().line("Hint Counter :" + std::to_string(store().get(r.counter)));
 }
 
-void level_hint::ShowAd() { rewards::request_video(*this, rewards::Zone::hint); }
+void level_hint::ShowAd() {
+    rewards::request_video(*this, rewards::Zone::hint);
+}
 
 void level_hint::register_type(pk::ComponentRegistry& r) {
     r.add<level_hint>("level_hint")

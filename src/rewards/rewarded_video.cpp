@@ -13,30 +13,33 @@ namespace rewards {
 
 int add_clamped(int a, int b) {
     const int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    if (sum > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
     return static_cast<int>(sum);
 }
 
 void request_video(pk::Component& requester, Zone zone) {
-    if (auto* facade = ads::AdsCaller::Instance.get()) facade->Show_Admob_Rewarded_Ad();
+    if (auto* facade = ads::AdsCaller::Instance.get())
+        facade->Show_Admob_Rewarded_Ad();
     auto& store = requester.store();
     switch (zone) {
-        case Zone::hint:
-            store.set(keys::Level_Hint_Rewarded, 1);
-            store.set(keys::Coins_Rewarded_Ad, 0);
-            store.set(keys::Show_VC_Ad, 0);
-            break;
-        case Zone::coins:
-            store.set(keys::Coins_Rewarded_Ad, 1);
-            store.set(keys::Level_Hint_Rewarded, 0);
-            store.set(keys::Show_VC_Ad, 0);
-            break;
-        case Zone::level_selection:
-            store.set(keys::Show_VC_Ad, 1);
-            store.set(keys::Level_Hint_Rewarded, 0);
-            store.set(keys::Coins_Rewarded_Ad, 0);
-            break;
+    case Zone::hint:
+        store.set(keys::Level_Hint_Rewarded, 1);
+        store.set(keys::Coins_Rewarded_Ad, 0);
+        store.set(keys::Show_VC_Ad, 0);
+        break;
+    case Zone::coins:
+        store.set(keys::Coins_Rewarded_Ad, 1);
+        store.set(keys::Level_Hint_Rewarded, 0);
+        store.set(keys::Show_VC_Ad, 0);
+        break;
+    case Zone::level_selection:
+        store.set(keys::Show_VC_Ad, 1);
+        store.set(keys::Level_Hint_Rewarded, 0);
+        store.set(keys::Coins_Rewarded_Ad, 0);
+        break;
     }
 }
 
@@ -44,7 +47,8 @@ void request_video(pk::Component& requester, Zone zone) {
 
 namespace {
 void write_number(pk::Text* widget, int value) {
-    if (widget) widget->set_text(std::to_string(value));
+    if (widget)
+        widget->set_text(std::to_string(value));
 }
 }  // namespace
 
@@ -74,7 +78,9 @@ void RewardedVideo::show_stars_text(int count) {
     store().set(keys::TotalStars, i_cash);
 }
 
-void RewardedVideo::ShowAd() { rewards::request_video(*this, rewards::Zone::coins); }
+void RewardedVideo::ShowAd() {
+    rewards::request_video(*this, rewards::Zone::coins);
+}
 
 void RewardedVideo::register_type(pk::ComponentRegistry& r) {
     r.add<RewardedVideo>("RewardedVideo")

@@ -23,7 +23,8 @@ public:
         store().set("TotalCash", k_cash_before);
         store().set("TotalStars", k_stars_before);
         const char* unlock_keys[] = {"HighestLevel", "HighestLevelM2", "HighestLevelM3"};
-        if (mode >= 1 && mode <= 3) store().set(unlock_keys[mode - 1], highest);
+        if (mode >= 1 && mode <= 3)
+            store().set(unlock_keys[mode - 1], highest);
         level_handeling::i_score = 100;
         level_handeling::is_complete = complete;
         camera_raycast::i_stars = stars;
@@ -65,7 +66,8 @@ TEST(LevelEnd, pays_and_unlocks_by_mode_and_level) {
         SCOPED_TRACE(c.name);
         EndRun run;
         run.arrive(c.mode, c.level, c.complete, c.highest_before);
-        if (c.doubled) run.end().double_coin();
+        if (c.doubled)
+            run.end().double_coin();
 
         EXPECT_EQ(run.shown("/level_complete"), c.complete);
         EXPECT_EQ(run.shown("/level_fail"), !c.complete);
@@ -94,7 +96,8 @@ TEST(LevelEnd, stars_of_the_attempt_are_paid_again_and_once_more_with_doubled_co
         SCOPED_TRACE(doubled ? "doubled" : "plain");
         EndRun run;
         run.arrive(1, 1, true, 0, 3);
-        if (doubled) run.end().double_coin();
+        if (doubled)
+            run.end().double_coin();
         const int stars_after = k_stars_before + 3 + (doubled ? 3 : 0);
         EXPECT_EQ(run.text("/level_complete/t_star"), "3");
         EXPECT_EQ(run.store().get("TotalStars"), stars_after);

@@ -24,37 +24,105 @@ struct LevelCase {
 
 // What a player sees in each level, from the briefing to the first instruction.
 const std::vector<LevelCase> k_levels = {
-    {1, 1, "Find Mouse Trap And Place On The Teacher Table", "Level1Skp", "l1_cut_scene", 16, "",
-     "You Have To Find Mouse Trap Form Teacher Cup Board", {"l1Arrow", "l1Star", "pizza_on_shelf"},
+    {1,
+     1,
+     "Find Mouse Trap And Place On The Teacher Table",
+     "Level1Skp",
+     "l1_cut_scene",
+     16,
+     "",
+     "You Have To Find Mouse Trap Form Teacher Cup Board",
+     {"l1Arrow", "l1Star", "pizza_on_shelf"},
      {"l1Arrow", "l1Star", "pizza_on_shelf"}},
-    {1, 2, "Find Salt Shaker And Ruin Madam Breakfast By Mixing Salt In Bowl", "Level2Skp", "l2_cut_scene",
-     27, "l2_teacher_walk", "You Have To Find Salt Trash From Kitch From Top", {"l1Arrow", "pizza_on_shelf"},
+    {1,
+     2,
+     "Find Salt Shaker And Ruin Madam Breakfast By Mixing Salt In Bowl",
+     "Level2Skp",
+     "l2_cut_scene",
+     27,
+     "l2_teacher_walk",
+     "You Have To Find Salt Trash From Kitch From Top",
+     {"l1Arrow", "pizza_on_shelf"},
      {"l1Arrow", "pizza_on_shelf"}},
-    {1, 3, "Its Time For Horror Show.. Find Hammer And Brak Madam TV By Hammer", "Level3Skp", "l3_cut_scene",
-     15, "l3_teacher_walk", "You Have To Find Hammer From The Ground", {"l1Arrow", "pizza_on_shelf"},
+    {1,
+     3,
+     "Its Time For Horror Show.. Find Hammer And Brak Madam TV By Hammer",
+     "Level3Skp",
+     "l3_cut_scene",
+     15,
+     "l3_teacher_walk",
+     "You Have To Find Hammer From The Ground",
+     {"l1Arrow", "pizza_on_shelf"},
      {"l1Arrow", "pizza_on_shelf"}},
-    {2, 1, "Find Hammer To Unlock Door, Pick Up Mam Dress And Run Away", "M2Level1Skp", "M2l1_cut_scene", 12,
-     "M2l1_teacher_walk", "You Have To Find Hammer Form The Garden",
+    {2,
+     1,
+     "Find Hammer To Unlock Door, Pick Up Mam Dress And Run Away",
+     "M2Level1Skp",
+     "M2l1_cut_scene",
+     12,
+     "M2l1_teacher_walk",
+     "You Have To Find Hammer Form The Garden",
      {"l1Arrow", "M2_DoorLock", "pizza_on_shelf"},
      {"l1Arrow", "M2_DoorLock", "pizza_on_shelf"}},
-    {2, 2, "Find Red Chilli Bottle And Mixed It In Mam Pizza", "M2Level2Skp", "M2l2_cut_scene", 17,
-     "M2l2_teacher_walk", "You Have To Find Red Chilli Bottle From First Floar Kitchen",
-     {"l1Arrow", "pizza_on_shelf"}, {"l1Arrow", "pizza_on_table"}},
-    {2, 3, "Find Oil Bottle And Drop Oil Out Of Madam Room", "M2Level3Skp", "M2l3_cut_scene", 27,
-     "M2l3_teacher_walk", "You Have To Find Oil Bottle From First Floar At Corner",
+    {2,
+     2,
+     "Find Red Chilli Bottle And Mixed It In Mam Pizza",
+     "M2Level2Skp",
+     "M2l2_cut_scene",
+     17,
+     "M2l2_teacher_walk",
+     "You Have To Find Red Chilli Bottle From First Floar Kitchen",
+     {"l1Arrow", "pizza_on_shelf"},
+     {"l1Arrow", "pizza_on_table"}},
+    {2,
+     3,
+     "Find Oil Bottle And Drop Oil Out Of Madam Room",
+     "M2Level3Skp",
+     "M2l3_cut_scene",
+     27,
+     "M2l3_teacher_walk",
+     "You Have To Find Oil Bottle From First Floar At Corner",
      {"l1Arrow", "pizza_on_shelf"},
      {"l1Arrow", "pizza_on_shelf", "M2l3_particle"}},
-    {3, 1, "Find Pin From Ground And Place On Madam Sofa At Top", "M3Level1Skp", "M3l1_cut_scene", 18,
-     "M3l1_teacher_walk", "Fin Pin From Ground Floar", {"l1Arrow", "pizza_on_shelf"},
+    {3,
+     1,
+     "Find Pin From Ground And Place On Madam Sofa At Top",
+     "M3Level1Skp",
+     "M3l1_cut_scene",
+     18,
+     "M3l1_teacher_walk",
+     "Fin Pin From Ground Floar",
+     {"l1Arrow", "pizza_on_shelf"},
      {"l1Arrow", "pizza_on_shelf"}},
-    {3, 2, "Free The Cat That Madam Has Lock Up", "M3Level2Skp", "M3l2_cut_scene", 16, "M3l2_teacher_walk",
-     "You Have To Find Hammer From Sport Room On Ground Floar", {"l1Arrow", "pizza_on_shelf"},
+    {3,
+     2,
+     "Free The Cat That Madam Has Lock Up",
+     "M3Level2Skp",
+     "M3l2_cut_scene",
+     16,
+     "M3l2_teacher_walk",
+     "You Have To Find Hammer From Sport Room On Ground Floar",
+     {"l1Arrow", "pizza_on_shelf"},
      {"l1Arrow", "pizza_on_shelf"}},
-    {3, 3, "Its a Time To Ruin Miss Birthday. Blow Up Her Cake And Enjoy The Fireworks", "M3Level3Skp",
-     "M3l3_cut_scene", 15, "M3l3_teacher_walk", "You Have To Find Spark From Ground Floar",
-     {"l1Arrow", "pizza_on_shelf"}, {"l1Arrow", "pizza_on_shelf", "M2l3_particle", "cake_onTable"}},
-    {3, 4, "To Teach Lesson Place A Spider On Madam Books", "M3Level4Skp", "M3l4_cut_scene", 12,
-     "M3l4_teacher_walk", "You Have To Find Gloves From Sports Room", {"l1Arrow", "pizza_on_shelf"},
+    {3,
+     3,
+     "Its a Time To Ruin Miss Birthday. Blow Up Her Cake And Enjoy The Fireworks",
+     "M3Level3Skp",
+     "M3l3_cut_scene",
+     15,
+     "M3l3_teacher_walk",
+     "You Have To Find Spark From Ground Floar",
+     {"l1Arrow", "pizza_on_shelf"},
+     {"l1Arrow", "pizza_on_shelf", "M2l3_particle", "cake_onTable"}},
+    {3,
+     4,
+     "To Teach Lesson Place A Spider On Madam Books",
+     "M3Level4Skp",
+     "M3l4_cut_scene",
+     12,
+     "M3l4_teacher_walk",
+     "You Have To Find Gloves From Sports Room",
+     {"l1Arrow", "pizza_on_shelf"},
      {"l1Arrow", "pizza_on_shelf", "M2l3_particle", "cake_onTable"}},
 };
 
@@ -72,13 +140,15 @@ public:
     std::vector<std::string> shown_extras() {
         std::vector<std::string> out;
         for (auto& [n, initially] : k_extras)
-            if (shown("/" + n)) out.push_back(n);
+            if (shown("/" + n))
+                out.push_back(n);
         return out;
     }
     std::vector<std::string> shown_of(const std::vector<std::string>& names) {
         std::vector<std::string> out;
         for (auto& n : names)
-            if (shown("/" + n)) out.push_back(n);
+            if (shown("/" + n))
+                out.push_back(n);
         return out;
     }
     std::vector<std::string> shown_level_objects() {
@@ -95,7 +165,9 @@ public:
     }
 };
 
-std::vector<std::string> names(std::initializer_list<std::string> l) { return l; }
+std::vector<std::string> names(std::initializer_list<std::string> l) {
+    return l;
+}
 
 TEST(LevelHandeling, each_level_starts_plays_its_cut_scene_and_hands_over_as_its_row_says) {
     constexpr double dt = 0.02;
@@ -194,11 +266,13 @@ TEST(LevelHandeling, briefing_types_a_character_every_0_06_s_then_stops_the_soun
         while (run.clock().time() < t0 + static_cast<double>(n) * k_step + 1.5) {
             const double t = run.clock().time();
             const std::string& typed = run.controller().str2;
-            if (first_seen[typed.size()] < 0) first_seen[typed.size()] = t;
+            if (first_seen[typed.size()] < 0)
+                first_seen[typed.size()] = t;
             if (with_text) {
                 ASSERT_EQ(run.text("/instruction_panel/instruction_text"), typed);
             }
-            if (ok_at < 0 && run.shown("/instruction_panel/ok_btn")) ok_at = t;
+            if (ok_at < 0 && run.shown("/instruction_panel/ok_btn"))
+                ok_at = t;
             run.frame(dt);
         }
         for (size_t k = 1; k <= n; ++k) {
@@ -295,7 +369,8 @@ TEST(LevelHandeling, pause_holds_the_briefing_and_the_cut_scene_and_resume_carri
     EXPECT_EQ(run.clock().time_scale(), 0.000001);
     EXPECT_EQ(run.audio().listener_volume(), 0.0f);
     EXPECT_TRUE(run.shown("/pause_panel"));
-    for (int i = 0; i < 600; ++i) run.frame();  // ten real seconds
+    for (int i = 0; i < 600; ++i)
+        run.frame();  // ten real seconds
     EXPECT_EQ(run.controller().str2, typed);
     run.ui().resume();
     EXPECT_FALSE(run.shown("/pause_panel"));
@@ -313,7 +388,8 @@ TEST(LevelHandeling, pause_holds_the_briefing_and_the_cut_scene_and_resume_carri
     const double t_cut = run.clock().time();
     run.run_for(5.0);
     run.ui().pause();
-    for (int i = 0; i < 1800; ++i) run.frame();  // thirty real seconds, longer than the cut scene
+    for (int i = 0; i < 1800; ++i)
+        run.frame();  // thirty real seconds, longer than the cut scene
     EXPECT_FALSE(run.shown("/player"));
     EXPECT_TRUE(run.shown("/l2_cut_scene"));
     run.ui().resume();

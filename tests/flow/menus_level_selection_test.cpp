@@ -16,10 +16,16 @@ namespace {
 const int k_levels[4] = {0, 3, 3, 4};
 const std::string_view k_unlock[4] = {{}, keys::HighestLevel, keys::HighestLevelM2, keys::HighestLevelM3};
 
-std::string mode_path(int mode) { return k_level_panel + "/mode_" + std::to_string(mode); }
-std::string slot(int mode, int level) { return mode_path(mode) + "/slot_" + std::to_string(level); }
+std::string mode_path(int mode) {
+    return k_level_panel + "/mode_" + std::to_string(mode);
+}
+std::string slot(int mode, int level) {
+    return mode_path(mode) + "/slot_" + std::to_string(level);
+}
 
-level_selection& selection() { return *level_selection::Instance.get(); }
+level_selection& selection() {
+    return *level_selection::Instance.get();
+}
 
 // Every first-run value of the video counters.
 const std::pair<std::string_view, int> k_first_run[] = {
@@ -92,10 +98,12 @@ TEST(LevelSelection, build_for_every_unlock_value_and_offer_state_of_each_mode) 
 TEST(LevelSelection, fresh_install_before_a_mode_is_picked_builds_nothing) {
     MenuRun run;
     run.menu();
-    for (auto [key, value] : k_first_run) EXPECT_EQ(run.store().get(key), value) << key;
+    for (auto [key, value] : k_first_run)
+        EXPECT_EQ(run.store().get(key), value) << key;
     EXPECT_EQ(run.store().get(keys::counter), 1);
     EXPECT_EQ(run.store().get(keys::SelectMode), 0);
-    for (auto& [k, v] : run.store().entries()) EXPECT_NE(k, keys::chkVal);
+    for (auto& [k, v] : run.store().entries())
+        EXPECT_NE(k, keys::chkVal);
     for (int mode = 1; mode <= 3; ++mode) {
         EXPECT_FALSE(run.shown_self(mode_path(mode)));
         // The buttons stay as the scene has them: the build stopped before touching them.
@@ -179,7 +187,8 @@ TEST(LevelSelection, video_reward_of_every_button_number) {
             SCOPED_TRACE("btn_num " + std::to_string(c.btn_num) + ", counter at " + std::to_string(before));
             MenuRun run;
             run.store().set(keys::counter, 1);
-            for (auto [key, value] : k_first_run) run.store().set(key, before);
+            for (auto [key, value] : k_first_run)
+                run.store().set(key, before);
             run.store().set(keys::SelectMode, c.mode);
             run.store().set(keys::TotalStars, 2);
             run.menu();
@@ -266,7 +275,8 @@ TEST(LevelSelection, star_offer_without_a_mode_does_nothing) {
     run.menu();
     selection().buy_star(0);
     EXPECT_FALSE(run.shown_self("/popup_canvas/watch_video_popUp"));
-    for (int m = 1; m <= 3; ++m) EXPECT_EQ(run.store().get(k_unlock[m]), 0);
+    for (int m = 1; m <= 3; ++m)
+        EXPECT_EQ(run.store().get(k_unlock[m]), 0);
 }
 
 TEST(LevelSelection, shipped_thresholds_rise_within_and_across_modes) {
@@ -285,7 +295,8 @@ TEST(LevelSelection, shipped_thresholds_rise_within_and_across_modes) {
     // Two stars a level: no threshold asks for more than the levels before it can pay, picked up and paid
     // again at completion (4 a level).
     const int levels_before[7] = {1, 2, 3, 4, 6, 7, 8};
-    for (size_t i = 0; i < all.size(); ++i) EXPECT_LE(all[i], 4 * levels_before[i]) << "threshold " << i;
+    for (size_t i = 0; i < all.size(); ++i)
+        EXPECT_LE(all[i], 4 * levels_before[i]) << "threshold " << i;
 }
 
 TEST(LevelSelection, picking_a_level_stores_it_and_loads_game_play_after_5_seconds) {
@@ -313,7 +324,8 @@ TEST(LevelSelection, picking_a_level_without_a_gameplay_scene_says_so) {
     fs::remove_all(data);
     fs::create_directories(data / "scenes");
     fs::create_directories(data / "prefabs");
-    fs::copy_file(pk::test::game_data_dir() / "scenes" / "main_menu.json", data / "scenes" / "main_menu.json");
+    fs::copy_file(pk::test::game_data_dir() / "scenes" / "main_menu.json",
+                  data / "scenes" / "main_menu.json");
     struct Cleanup {
         fs::path p;
         ~Cleanup() { fs::remove_all(p); }

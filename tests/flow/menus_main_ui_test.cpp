@@ -19,9 +19,13 @@ const std::string k_sound_off = "/popup_canvas/setting_panel/window/soundOff";
 const std::string k_exit = "/popup_canvas/exit_panel";
 const std::string k_modes = "/menu_canvas/mode_Selection";
 
-main_UI& ui(MenuRun& run) { return *run.scene().all_of<main_UI>().at(0); }
+main_UI& ui(MenuRun& run) {
+    return *run.scene().all_of<main_UI>().at(0);
+}
 
-float music_volume(MenuRun& run) { return run.at("/bg_music").get<pk::AudioSource>()->volume; }
+float music_volume(MenuRun& run) {
+    return run.at("/bg_music").get<pk::AudioSource>()->volume;
+}
 
 TEST(MainUI, loading_screen_holds_the_menu_for_6_seconds) {
     MenuRun run;

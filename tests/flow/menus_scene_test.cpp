@@ -34,7 +34,8 @@ TEST(MenuScene, level_selection_arrays_have_the_lengths_of_their_modes) {
         EXPECT_EQ(x.buttons, x.levels);
         EXPECT_EQ(x.locks, x.levels);
         EXPECT_EQ(x.layers, x.levels);
-        for (size_t n : {x.videos, x.stars, x.t_video, x.t_stars, x.thresholds}) EXPECT_EQ(n, x.levels - 1);
+        for (size_t n : {x.videos, x.stars, x.t_video, x.t_stars, x.thresholds})
+            EXPECT_EQ(n, x.levels - 1);
     }
     EXPECT_EQ(s.mode_level.size(), 3u);
     for (auto* o : {s.loading, s.mainUI_panel, s.level_Selection_pannel, s.watch_video_popUp})
@@ -58,7 +59,8 @@ TEST(MenuScene, every_button_is_bound_and_references_are_set) {
     EXPECT_NE(ui.click, nullptr);
     EXPECT_NE(run.scene().find(main_UI::k_music_object), nullptr);
     daily_bonus& bonus = *run.scene().all_of<daily_bonus>().at(0);
-    for (auto* o : {bonus.dailyBonus, bonus.pop_up, bonus.pop_up_text, bonus.next_day}) EXPECT_NE(o, nullptr);
+    for (auto* o : {bonus.dailyBonus, bonus.pop_up, bonus.pop_up_text, bonus.next_day})
+        EXPECT_NE(o, nullptr);
 }
 
 TEST(MenuScene, single_instances_are_set_before_the_first_frame) {

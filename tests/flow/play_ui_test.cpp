@@ -82,10 +82,10 @@ TEST(CharCaught, the_caught_sequence_ends_the_attempt_as_a_failure_after_its_del
         FlowRun run;
         run.store().set("TotalCash", 40);
         run.engine().scenes().add_scene_text("level_end", level_end_scene());
-        json caught = object("caught", false,
-                             json::array({{{"type", "char_caught"},
-                                           {"m2l3TeacherWalk", "/M2l3_teacher_walk"},
-                                           {"delay", delay}}}));
+        json caught = object(
+            "caught", false,
+            json::array(
+                {{{"type", "char_caught"}, {"m2l3TeacherWalk", "/M2l3_teacher_walk"}, {"delay", delay}}}));
         json objects = json::array({object("M2l3_teacher_walk"), caught});
         run.load_text("game_play", json{{"objects", objects}}.dump());
         run.run_for(1.0);

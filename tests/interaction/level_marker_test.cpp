@@ -10,11 +10,14 @@ namespace {
 TEST(LevelMarker, the_shown_level_moves_the_shared_marker_to_its_place) {
     InteractionRun run;
     auto place = [](const std::string& name, float x, float y, float z) {
-        return at(object(name, json::array({{{"type", "level_marker"}, {"marker", "/guides/glow"}}})), x, y, z);
+        return at(object(name, json::array({{{"type", "level_marker"}, {"marker", "/guides/glow"}}})), x, y,
+                  z);
     };
     // The places sit inside level objects that stand away from the origin: the marker takes the world pose.
-    json level_a = hidden(at(object("level_a", json::array(), json::array({place("place", 1, 0, 2)})), 10, 0, 0));
-    json level_b = hidden(at(object("level_b", json::array(), json::array({place("place", -1, 3, 0)})), 0, 0, 5));
+    json level_a =
+        hidden(at(object("level_a", json::array(), json::array({place("place", 1, 0, 2)})), 10, 0, 0));
+    json level_b =
+        hidden(at(object("level_b", json::array(), json::array({place("place", -1, 3, 0)})), 0, 0, 5));
     json guides = object("guides", json::array(), json::array({hidden(at(object("glow"), -0.6, 3.2, 2))}));
     run.load_text("markers", json{{"objects", {level_a, level_b, guides}}}.dump());
     run.frame();

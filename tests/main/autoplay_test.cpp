@@ -19,12 +19,13 @@ namespace {
 
 struct Campaign {
     std::vector<LevelResult> results;
-    std::vector<std::string> steps;  // the autopilot's lines
-    std::vector<std::string> scenes; // every scene the run went through, in order
+    std::vector<std::string> steps;   // the autopilot's lines
+    std::vector<std::string> scenes;  // every scene the run went through, in order
 
     bool stepped(const std::string& line) const {
         for (auto& s : steps)
-            if (s == line) return true;
+            if (s == line)
+                return true;
         return false;
     }
 };
@@ -41,8 +42,10 @@ Campaign play(test::GameRun& run, std::vector<CampaignLevel> levels, int rounds,
     while (!driver.done() && run.clock().time() < limit) {
         run.frame();
         const std::string name = run.scene().name();
-        if (c.scenes.empty() || c.scenes.back() != name) c.scenes.push_back(name);
-        if (auto r = driver.poll()) c.results.push_back(*r);
+        if (c.scenes.empty() || c.scenes.back() != name)
+            c.scenes.push_back(name);
+        if (auto r = driver.poll())
+            c.results.push_back(*r);
     }
     EXPECT_TRUE(driver.done()) << "the campaign was still going after " << limit << " s";
     return c;
@@ -63,12 +66,14 @@ TEST(CampaignDriver, first_two_levels_from_a_fresh_store_go_through_the_menus_an
         EXPECT_EQ(c.results[i].mode, 1);
         EXPECT_EQ(c.results[i].level, static_cast<int>(i) + 1);
     }
-    // The menus chose level 1, the level end's next button level 2: no scene was loaded behind the game's back.
+    // The menus chose level 1, the level end's next button level 2: no scene was loaded behind the game's
+    // back.
     EXPECT_TRUE(c.stepped(k_play));
     EXPECT_TRUE(c.stepped(k_mode1));
     EXPECT_TRUE(c.stepped(k_slot1));
     EXPECT_TRUE(c.stepped(k_next));
-    EXPECT_EQ(c.scenes, (std::vector<std::string>{"main_menu", "game_play", "level_end", "game_play", "level_end"}));
+    EXPECT_EQ(c.scenes,
+              (std::vector<std::string>{"main_menu", "game_play", "level_end", "game_play", "level_end"}));
     // Both levels paid, and completing level 2 unlocked level 3 as it does for a player.
     EXPECT_EQ(run.store().get(keys::TotalCash), c.results[0].coins + c.results[1].coins);
     EXPECT_EQ(run.store().get(keys::HighestLevel), 2);
@@ -81,12 +86,13 @@ TEST(CampaignDriver, a_second_round_goes_home_from_the_level_end_and_through_the
     EXPECT_TRUE(c.results[0].complete) << format_result(c.results[0]);
     EXPECT_TRUE(c.results[1].complete) << format_result(c.results[1]);
     EXPECT_TRUE(c.stepped(k_home));
-    EXPECT_EQ(c.scenes, (std::vector<std::string>{"main_menu", "game_play", "level_end", "main_menu", "game_play",
-                                                  "level_end"}));
+    EXPECT_EQ(c.scenes, (std::vector<std::string>{"main_menu", "game_play", "level_end", "main_menu",
+                                                  "game_play", "level_end"}));
 }
 
 TEST(CampaignDriver, a_locked_level_fails_with_the_reason_and_ends_the_campaign) {
-    // A fresh store has only level 1 open: the campaign cannot start at level 2, and must not cheat its way in.
+    // A fresh store has only level 1 open: the campaign cannot start at level 2, and must not cheat its way
+    // in.
     test::GameRun run(test::game_data_dir());
     Campaign c = play(run, {{1, 2}, {1, 3}}, 1, 120, test::game_data_dir(), 30);
     ASSERT_EQ(c.results.size(), 1u);
@@ -98,8 +104,8 @@ TEST(CampaignDriver, a_locked_level_fails_with_the_reason_and_ends_the_campaign)
 
 TEST(CampaignDriver, a_level_without_a_walkthrough_fails_naming_the_file) {
     // The menus still reach the level; only then is its walkthrough needed.
-    const std::filesystem::path empty =
-        std::filesystem::temp_directory_path() / ("pk_campaign_no_walkthroughs_" + std::to_string(::getpid()));
+    const std::filesystem::path empty = std::filesystem::temp_directory_path() /
+                                        ("pk_campaign_no_walkthroughs_" + std::to_string(::getpid()));
     std::filesystem::create_directories(empty);
     test::GameRun run(test::game_data_dir());
     Campaign c = play(run, {{1, 1}}, 1, 120, empty);

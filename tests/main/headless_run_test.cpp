@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <sys/wait.h>
 
 namespace {
 
@@ -21,11 +21,13 @@ struct Result {
 Result run_game(const std::string& args) {
     std::string cmd = std::string(PK_PRANKSTER_EXE) + " " + args + " 2>&1";
     FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return {-1, ""};
+    if (!p)
+        return {-1, ""};
     std::string out;
     std::array<char, 4096> buf{};
     size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
     int st = pclose(p);
     return {WIFEXITED(st) ? WEXITSTATUS(st) : -1, out};
 }
@@ -56,7 +58,8 @@ protected:
 
 TEST_F(HeadlessRun, runs_a_scene_logs_each_step_and_the_store_keeps_what_it_wrote) {
     // The test scenes live in tests/data; point the game there through the data folder beside a copy.
-    Result r = run_game(scene_args("a") + " --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json");
+    Result r = run_game(scene_args("a") + " --game-data " + std::string(PK_SOURCE_DIR) +
+                        "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     std::string log = read_file(dir / "a.log");
     EXPECT_NE(log.find("0.000 scene hello\n"), std::string::npos) << log;
@@ -80,7 +83,8 @@ TEST_F(HeadlessRun, runs_a_scene_logs_each_step_and_the_store_keeps_what_it_wrot
 }
 
 TEST_F(HeadlessRun, the_same_arguments_print_the_same_log_byte_for_byte) {
-    std::string extra = " --seed 42 --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json";
+    std::string extra = " --seed 42 --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " +
+                        std::string(PK_SOURCE_DIR) + "/data/settings.json";
     ASSERT_EQ(run_game(scene_args("a") + extra).exit_code, 0);
     ASSERT_EQ(run_game(scene_args("b") + extra).exit_code, 0);
     std::string a = read_file(dir / "a.log"), b = read_file(dir / "b.log");
@@ -93,7 +97,8 @@ TEST_F(HeadlessRun, bad_options_exit_with_code_2_and_name_the_option) {
         const char* args;
         const char* says;
     };
-    for (Case c : {Case{"--frobnicate", "--frobnicate"}, Case{"--dt 0.5x", "0.5x"}, Case{"--mode 4 --level 1", "4"}}) {
+    for (Case c :
+         {Case{"--frobnicate", "--frobnicate"}, Case{"--dt 0.5x", "0.5x"}, Case{"--mode 4 --level 1", "4"}}) {
         Result r = run_game(c.args);
         EXPECT_EQ(r.exit_code, 2) << c.args << ": " << r.out;
         EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
@@ -106,7 +111,8 @@ TEST_F(HeadlessRun, a_corrupt_store_is_moved_aside_and_the_game_goes_on) {
         std::ofstream bad(dir / "c" / "progress.db", std::ios::binary);
         bad << "this is not a database, it is a shopping list: milk, eggs, chalk";
     }
-    Result r = run_game(scene_args("c") + " --game-data " + std::string(PK_SOURCE_DIR) + "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json");
+    Result r = run_game(scene_args("c") + " --game-data " + std::string(PK_SOURCE_DIR) +
+                        "/tests/data --settings " + std::string(PK_SOURCE_DIR) + "/data/settings.json");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_NE(r.out.find("progress.db"), std::string::npos) << r.out;
     int moved = 0;

@@ -43,12 +43,11 @@ std::string describe(const Options& o) {
     out << "headless=" << o.headless << " data_dir=" << show(o.data_dir) << " seed=" << o.seed
         << " dt=" << o.dt << " seconds=" << show(o.seconds) << " scene=" << show(o.scene)
         << " mode=" << o.mode << " level=" << o.level << " autoplay=" << o.autoplay
-        << " reckless=" << o.autoplay_reckless << " campaign=" << o.campaign << " levels=" << show(o.campaign_levels)
-        << " repeat=" << o.repeat
-        << " log=" << show(o.log_file) << " screenshot=" << show(o.screenshot)
-        << " at=" << show(o.screenshot_at) << " store_dump=" << o.store_dump << " help=" << o.help
-        << " settings=" << show(o.settings) << " no_vsync=" << o.no_vsync << " record=" << show(o.record)
-        << " replay=" << show(o.replay);
+        << " reckless=" << o.autoplay_reckless << " campaign=" << o.campaign
+        << " levels=" << show(o.campaign_levels) << " repeat=" << o.repeat << " log=" << show(o.log_file)
+        << " screenshot=" << show(o.screenshot) << " at=" << show(o.screenshot_at)
+        << " store_dump=" << o.store_dump << " help=" << o.help << " settings=" << show(o.settings)
+        << " no_vsync=" << o.no_vsync << " record=" << show(o.record) << " replay=" << show(o.replay);
     return out.str();
 }
 
@@ -217,12 +216,12 @@ TEST(Options, numbers_ignore_the_locale) {
 
 TEST(Options, usage_lists_every_option_on_its_own_line) {
     const std::string text = usage_text();
-    for (const char* option : {"--headless",   "--data-dir DIR",        "--seed N",   "--dt S",
-                               "--seconds S",  "--scene NAME",          "--mode M",   "--level L",
-                               "--autoplay",   "--autoplay-reckless",   "--campaign", "--repeat N", "--levels N",
-                               "--log FILE",   "--screenshot FILE.png", "--at S",     "--store-dump",
-                               "--help",       "--settings FILE",       "--no-vsync", "--record FILE",
-                               "--replay FILE"}) {
+    for (const char* option :
+         {"--headless",    "--data-dir DIR", "--seed N",   "--dt S",          "--seconds S",
+          "--scene NAME",  "--mode M",       "--level L",  "--autoplay",      "--autoplay-reckless",
+          "--campaign",    "--repeat N",     "--levels N", "--log FILE",      "--screenshot FILE.png",
+          "--at S",        "--store-dump",   "--help",     "--settings FILE", "--no-vsync",
+          "--record FILE", "--replay FILE"}) {
         std::istringstream lines(text);
         int found = 0;
         for (std::string line; std::getline(lines, line);) {

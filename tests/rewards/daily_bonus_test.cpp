@@ -18,7 +18,9 @@ const std::string k_pop_up = "/popup_canvas/daily_pop_up";
 const std::string k_message = "/popup_canvas/daily_pop_up/window/message";
 const std::string k_ok = "/popup_canvas/daily_pop_up/window/ok_btn";
 
-daily_bonus& bonus(MenuRun& run) { return *run.scene().all_of<daily_bonus>().at(0); }
+daily_bonus& bonus(MenuRun& run) {
+    return *run.scene().all_of<daily_bonus>().at(0);
+}
 
 std::string message(int coins) {
     return "You Have Win " + std::to_string(coins) + " Coins Come On Next Day To Get More Coins";
@@ -37,8 +39,8 @@ TEST(DailyBonus, day_key_is_month_and_day_of_the_local_date) {
         const char* key;
     };
     const Case cases[] = {
-        {date(2026, 3, 7), "DB03/07"},         {date(2026, 12, 31, 23, 59), "DB12/31"},
-        {date(2027, 1, 1, 0, 0), "DB01/01"},   {date(2028, 2, 29), "DB02/29"},
+        {date(2026, 3, 7), "DB03/07"},        {date(2026, 12, 31, 23, 59), "DB12/31"},
+        {date(2027, 1, 1, 0, 0), "DB01/01"},  {date(2028, 2, 29), "DB02/29"},
         {date(2026, 10, 5, 0, 0), "DB10/05"},
     };
     for (const Case& c : cases) {

@@ -31,11 +31,11 @@ std::string hint_scene(const json& extra_fields = json::object()) {
                 hints.push_back({{"name", f}, {"shown", false}});
                 fields[f] = std::string("/hints/") + f;
             }
-    json objects = json::array(
-        {{{"name", "ads"}, {"components", json::array({{{"type", "AdsCaller"}}})}},
-         {{"name", "hints"}, {"children", hints}},
-         {{"prefab", "hint_panel"},
-          {"overrides", json::array({{{"component", "level_hint"}, {"fields", fields}}})}}});
+    json objects =
+        json::array({{{"name", "ads"}, {"components", json::array({{{"type", "AdsCaller"}}})}},
+                     {{"name", "hints"}, {"children", hints}},
+                     {{"prefab", "hint_panel"},
+                      {"overrides", json::array({{{"component", "level_hint"}, {"fields", fields}}})}}});
     return json{{"objects", objects}}.dump();
 }
 
@@ -54,7 +54,8 @@ public:
         std::vector<std::string> out;
         for (auto& row : k_hint_fields)
             for (const char* f : row)
-                if (f && shown_self(std::string("/hints/") + f)) out.push_back(f);
+                if (f && shown_self(std::string("/hints/") + f))
+                    out.push_back(f);
         return out;
     }
     int counter(int mode, int level) { return store().get(keys::hint_counter_key(mode, level)); }
@@ -87,8 +88,8 @@ TEST(LevelHint, price_and_purchase_by_mode_level_and_counter) {
     for (int mode = 1; mode <= 3; ++mode)
         for (int level = 1; level <= levels_of[mode - 1]; ++level)
             for (int k : {0, 1, 3, 4}) {
-                SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level) + " counter " +
-                             std::to_string(k));
+                SCOPED_TRACE("mode " + std::to_string(mode) + " level " + std::to_string(level) +
+                             " counter " + std::to_string(k));
                 HintRun run;
                 run.store().set(keys::hint_counter_key(mode, level), k);
                 run.play(mode, level, 100);

@@ -12,7 +12,9 @@ namespace {
 const std::string k_watch_coins = "/popup_canvas/watch_video_panel/window/watch_btn";
 const std::string k_watch_star = "/popup_canvas/watch_video_popUp/window/watch_btn";
 
-RewardedVideo& wallet() { return *RewardedVideo::Instance.get(); }
+RewardedVideo& wallet() {
+    return *RewardedVideo::Instance.get();
+}
 
 TEST(RewardedVideo, completed_coins_video_adds_exactly_100_coins_once) {
     MenuRun run;
@@ -87,7 +89,8 @@ TEST(RewardedVideo, later_request_takes_over_the_reward) {
         run.ready_video();
         run.at("/popup_canvas/watch_video_panel").set_shown(true);
         run.at("/popup_canvas/watch_video_popUp").set_shown(true);
-        for (auto& p : c.presses) ASSERT_TRUE(run.press(p));
+        for (auto& p : c.presses)
+            ASSERT_TRUE(run.press(p));
         run.watch();
         EXPECT_EQ(run.store().get(keys::TotalCash), c.cash);
         EXPECT_EQ(run.store().get(keys::TotalStars), c.stars);

@@ -33,7 +33,8 @@ class SceneRun : public pk::test::GameDataRun {
 public:
     SceneRun() {
         auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer")) pk::register_render_components(reg);
+        if (!reg.find("MeshRenderer"))
+            pk::register_render_components(reg);
         engine().begin_run(1);
     }
 
@@ -46,11 +47,11 @@ public:
 
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
-        if (!o) throw std::runtime_error("no object at " + path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
         return *o;
     }
     const std::string& text(const std::string& path) { return at(path).get<pk::Text>()->text; }
-
 };
 
 struct LevelCase {
@@ -117,7 +118,8 @@ TEST(GamePlayScene, two_different_star_places_are_shown) {
     run.start_level(1, 1);
     run.frame();
     int shown = 0;
-    for (int i = 1; i <= 8; ++i) shown += run.at("/house/stars/star" + std::to_string(i)).shown();
+    for (int i = 1; i <= 8; ++i)
+        shown += run.at("/house/stars/star" + std::to_string(i)).shown();
     EXPECT_EQ(2, shown);
 }
 
@@ -126,7 +128,8 @@ TEST(GamePlayScene, autopilot_plays_mode1_level1_to_the_level_end) {
     for (const bool seen_before : {false, true}) {
         SCOPED_TRACE(seen_before ? "intro seen before" : "first play");
         SceneRun run;
-        if (seen_before) run.store().set(keys::Level1Skp, 1);
+        if (seen_before)
+            run.store().set(keys::Level1Skp, 1);
         run.start_level(1, 1);
         pk::Autopilot& pilot = run.install_autopilot();
         pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / "m1l1.json");
@@ -139,9 +142,12 @@ TEST(GamePlayScene, autopilot_plays_mode1_level1_to_the_level_end) {
         for (int i = 0; i < 60 * 900 && !reached; ++i) {
             run.frame();
             reached = run.scene().name() == "level_end";
-            if (reached) break;
-            if (briefing_closed < 0 && !run.at("/ui/briefing").shown()) briefing_closed = run.clock().time();
-            if (handed_over < 0 && run.at("/player").shown()) handed_over = run.clock().time();
+            if (reached)
+                break;
+            if (briefing_closed < 0 && !run.at("/ui/briefing").shown())
+                briefing_closed = run.clock().time();
+            if (handed_over < 0 && run.at("/player").shown())
+                handed_over = run.clock().time();
             ASSERT_FALSE(pilot.failed()) << run.report_text();
         }
         ASSERT_TRUE(reached) << run.report_text();

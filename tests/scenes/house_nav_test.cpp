@@ -29,31 +29,38 @@ class DataRun {
 public:
     explicit DataRun(const std::string& objects) : run(game_data_dir()) {
         // Headless runs have no renderer; its component types are still needed to read the prefabs.
-        if (!run.engine().registry().find("MeshRenderer")) register_render_components(run.engine().registry());
+        if (!run.engine().registry().find("MeshRenderer"))
+            register_render_components(run.engine().registry());
         run.load_text("house_test", R"({"objects": [)" + objects + "]}");
     }
     Scene& scene() { return run.scene(); }
     SceneObject& at(const std::string& path) {
         SceneObject* o = scene().find_path(path);
-        if (!o) throw std::runtime_error("no object at " + path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
         return *o;
     }
     NavWorld& nav() {
         NavWorld* w = scene().system<NavWorld>();
-        if (!w) throw std::runtime_error("the scene has no NavWorld");
+        if (!w)
+            throw std::runtime_error("the scene has no NavWorld");
         return *w;
     }
     GameRun run;
 };
 
-float horizontal(const Vec3& a, const Vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float horizontal(const Vec3& a, const Vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 std::string str(const Vec3& v) {
     return "(" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + ")";
 }
 
 // Seats mark where the teacher sits down, not an item within the player's reach.
-bool is_seat(const std::string& name) { return name.ends_with("_chair") || name.ends_with("_seat"); }
+bool is_seat(const std::string& name) {
+    return name.ends_with("_chair") || name.ends_with("_seat");
+}
 
 TEST(HouseNav, every_spot_and_star_is_reachable_from_every_start) {
     DataRun r(R"({"prefab": "house"})");
@@ -105,8 +112,11 @@ TEST(HouseNav, upstairs_paths_climb_the_stair_well) {
         const char* spot;
         float floor_y;
     };
-    const Case cases[] = {{"teacher_table", 3.2f}, {"guest_room_floor", 3.2f}, {"cake_table", 6.4f},
-                          {"cupboard_cat", 6.4f}, {"pizza_table", 6.4f}};
+    const Case cases[] = {{"teacher_table", 3.2f},
+                          {"guest_room_floor", 3.2f},
+                          {"cake_table", 6.4f},
+                          {"cupboard_cat", 6.4f},
+                          {"pizza_table", 6.4f}};
     for (const Case& c : cases) {
         const Vec3 stand = r.at(std::string("/house/spots/") + c.spot + "/approach").position();
         auto path = r.nav().find_path(garden, stand);
@@ -123,7 +133,8 @@ TEST(HouseNav, upstairs_paths_climb_the_stair_well) {
         }
         // ... and up the stairs: corners in the well between the floors.
         for (const Vec3& p : path)
-            in_well = in_well || (std::fabs(p.x) < 1.5f && p.z > 9.9f && p.y > 0.5f && p.y < c.floor_y - 0.5f);
+            in_well =
+                in_well || (std::fabs(p.x) < 1.5f && p.z > 9.9f && p.y > 0.5f && p.y < c.floor_y - 0.5f);
         EXPECT_TRUE(through_door) << c.spot;
         EXPECT_TRUE(in_well) << c.spot;
     }
@@ -131,7 +142,8 @@ TEST(HouseNav, upstairs_paths_climb_the_stair_well) {
 
 float path_length(const std::vector<Vec3>& path) {
     float sum = 0;
-    for (size_t i = 1; i < path.size(); ++i) sum += (path[i] - path[i - 1]).length();
+    for (size_t i = 1; i < path.size(); ++i)
+        sum += (path[i] - path[i - 1]).length();
     return sum;
 }
 
@@ -140,7 +152,8 @@ float path_length(const std::vector<Vec3>& path) {
 // way left along the path: on the U-shaped stairs the straight distance grows while the way shrinks.
 bool walk_capsule(DataRun& r, SceneObject& body, const Vec3& goal, std::string& where) {
     auto* motor = body.get<CharacterMotor>();
-    if (!motor) throw std::runtime_error("the walker has no CharacterMotor");
+    if (!motor)
+        throw std::runtime_error("the walker has no CharacterMotor");
     float best = 1e9f;
     int stalled = 0;
     for (int frame = 0; frame < 60 * 90; ++frame) {
@@ -150,7 +163,8 @@ bool walk_capsule(DataRun& r, SceneObject& body, const Vec3& goal, std::string& 
             return true;
         }
         auto path = r.nav().find_path(at, goal);
-        if (path.size() < 2) break;
+        if (path.size() < 2)
+            break;
         const float left = path_length(path);
         if (left < best - 0.05f) {
             best = left;
@@ -159,7 +173,8 @@ bool walk_capsule(DataRun& r, SceneObject& body, const Vec3& goal, std::string& 
             break;
         }
         Vec3 next = path[1];
-        for (size_t i = 1; i + 1 < path.size() && horizontal(at, next) < 0.15f; ++i) next = path[i + 1];
+        for (size_t i = 1; i + 1 < path.size() && horizontal(at, next) < 0.15f; ++i)
+            next = path[i + 1];
         Vec3 dir = next - at;
         dir.y = 0;
         motor->walk(dir.normalized());
@@ -181,7 +196,8 @@ TEST(HouseNav, a_player_capsule_walks_past_open_doors_to_every_floor_and_back) {
     for (const char* d : {"main_door", "door5", "top_door1"})
         r.at(std::string("/house/doors/") + d).get<Animator>()->set_bool("is_door_open", true);
     r.run.advance(1.0);
-    const char* goals[] = {"teacher_table", "wardrobe_shelf", "cake_table", "outside_teacher_room", "garden_ground"};
+    const char* goals[] = {"teacher_table", "wardrobe_shelf", "cake_table", "outside_teacher_room",
+                           "garden_ground"};
     for (const char* g : goals) {
         const Vec3 goal = r.at(std::string("/house/spots/") + g + "/approach").position();
         std::string where;
@@ -193,7 +209,8 @@ TEST(HouseNav, a_player_capsule_walks_past_open_doors_to_every_floor_and_back) {
 Vec3 leaf_centre(SceneObject& hinge) {
     SceneObject* leaf = hinge.child("leaf");
     auto* box = leaf ? leaf->get<BoxCollider>() : nullptr;
-    if (!box) throw std::runtime_error(hinge.path() + " has no leaf with a BoxCollider");
+    if (!box)
+        throw std::runtime_error(hinge.path() + " has no leaf with a BoxCollider");
     return leaf->world_matrix().transform_point(box->center);
 }
 
@@ -209,19 +226,30 @@ TEST(HouseDoors, every_door_swings_inwards_over_its_zone_and_back) {
     const std::string w = "/house/first_floor/teacher_room_furniture/wardrobe/";
     const std::string c = "/house/top_floor/store_room_furniture/cupboard/";
     const Case cases[] = {
-        {"/house/doors/main_gate", pz, "main_gait"}, {"/house/doors/main_door", pz, "main_door"},
-        {"/house/doors/door1", nx, "door1"},         {"/house/doors/door2", nx, "door2"},
-        {"/house/doors/door3", px, "door3"},         {"/house/doors/door4", px, "door4"},
-        {"/house/doors/door5", nx, "door5"},         {"/house/doors/door6", px, "door6"},
-        {"/house/doors/door7", nx, "door7"},         {"/house/doors/door8", pz, "door8"},
-        {"/house/doors/door9", px, "door9"},         {"/house/doors/top_door1", nx, "top_door1"},
-        {"/house/doors/top_door2", nx, "top_door2"}, {"/house/doors/top_door3", nx, "top_door3"},
-        {"/house/doors/top_door4", px, "top_door4"}, {"/house/doors/top_door5", px, "top_door5"},
-        {"/house/doors/top_door6", px, "top_door6"}, {nullptr, nz, ""},
-        {nullptr, nz, ""},                           {nullptr, px, ""},
+        {"/house/doors/main_gate", pz, "main_gait"},
+        {"/house/doors/main_door", pz, "main_door"},
+        {"/house/doors/door1", nx, "door1"},
+        {"/house/doors/door2", nx, "door2"},
+        {"/house/doors/door3", px, "door3"},
+        {"/house/doors/door4", px, "door4"},
+        {"/house/doors/door5", nx, "door5"},
+        {"/house/doors/door6", px, "door6"},
+        {"/house/doors/door7", nx, "door7"},
+        {"/house/doors/door8", pz, "door8"},
+        {"/house/doors/door9", px, "door9"},
+        {"/house/doors/top_door1", nx, "top_door1"},
+        {"/house/doors/top_door2", nx, "top_door2"},
+        {"/house/doors/top_door3", nx, "top_door3"},
+        {"/house/doors/top_door4", px, "top_door4"},
+        {"/house/doors/top_door5", px, "top_door5"},
+        {"/house/doors/top_door6", px, "top_door6"},
+        {nullptr, nz, ""},
+        {nullptr, nz, ""},
+        {nullptr, px, ""},
         {nullptr, px, ""},
     };
-    const std::string extra[] = {w + "r_almari_door", w + "l_almari_door", c + "m3l2leftDoor", c + "m3l2rightDoor"};
+    const std::string extra[] = {w + "r_almari_door", w + "l_almari_door", c + "m3l2leftDoor",
+                                 c + "m3l2rightDoor"};
     int k = 0;
     std::vector<std::pair<SceneObject*, Vec3>> closed;
     for (const Case& cs : cases) {
@@ -233,7 +261,8 @@ TEST(HouseDoors, every_door_swings_inwards_over_its_zone_and_back) {
         if (*cs.zone_tag) {
             SceneObject* zone = nullptr;
             for (SceneObject* z : r.at("/house/zones").children())
-                if (z->has_tag(cs.zone_tag)) zone = z;
+                if (z->has_tag(cs.zone_tag))
+                    zone = z;
             ASSERT_NE(zone, nullptr) << cs.zone_tag;
             auto* box = zone->get<BoxCollider>();
             ASSERT_TRUE(box && box->trigger) << cs.zone_tag;
@@ -266,7 +295,8 @@ TEST(HouseDoors, every_door_swings_inwards_over_its_zone_and_back) {
         anim->set_bool("is_door_close", true);
     }
     r.run.advance(0.8);
-    for (auto [hinge, shut] : closed) EXPECT_LT((leaf_centre(*hinge) - shut).length(), 0.01f) << hinge->path();
+    for (auto [hinge, shut] : closed)
+        EXPECT_LT((leaf_centre(*hinge) - shut).length(), 0.01f) << hinge->path();
 }
 
 TEST(HouseStars, hidden_places_show_and_the_pick_up_shrinks_the_star) {
@@ -316,16 +346,20 @@ TEST(TeacherModel, parameters_choose_states_and_the_poses_read) {
     std::string objects;
     for (size_t i = 0; i < std::size(cases); ++i)
         objects += std::string(i ? "," : "") + R"({"prefab": "teacher", "name": "t)" + std::to_string(i) +
-                   R"(", "transform": {"position": [)" + std::to_string(3.0 * static_cast<double>(i)) + ", 0, 0]}}";
+                   R"(", "transform": {"position": [)" + std::to_string(3.0 * static_cast<double>(i)) +
+                   ", 0, 0]}}";
     DataRun r(objects);
     r.run.advance(0.05);
     for (size_t i = 0; i < std::size(cases); ++i) {
         Animator* a = r.at("/t" + std::to_string(i)).get<Animator>();
         ASSERT_NE(a, nullptr);
-        for (const char* p : cases[i].params) a->set_bool(p, true);
+        for (const char* p : cases[i].params)
+            a->set_bool(p, true);
     }
     r.run.advance(2.0);
-    auto y_of = [&](size_t i, const std::string& joint) { return r.at("/t" + std::to_string(i) + "/" + joint).position().y; };
+    auto y_of = [&](size_t i, const std::string& joint) {
+        return r.at("/t" + std::to_string(i) + "/" + joint).position().y;
+    };
     const std::string pelvis = "Bip01 Pelvis", head = "Bip01 Pelvis/spine/Bip01 Head";
     const std::string hand_r = "Bip01 Pelvis/spine/arm_r/forearm_r";
     for (size_t i = 0; i < std::size(cases); ++i) {

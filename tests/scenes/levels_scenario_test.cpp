@@ -38,7 +38,8 @@ class LevelRun : public pk::test::GameDataRun {
 public:
     LevelRun() {
         auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer")) pk::register_render_components(reg);
+        if (!reg.find("MeshRenderer"))
+            pk::register_render_components(reg);
         engine().begin_run(1);
     }
 
@@ -50,9 +51,9 @@ struct LevelCase {
     std::string walkthrough;
     bool* prank;
     std::string final_cut_scene;
-    std::string teacher;  // the in-play teacher object the exit hides
-    double delay;         // the player's timer from the exit to the level end
-    bool reaction_ends;   // the teacher's reaction ends the level before the timer does
+    std::string teacher;                    // the in-play teacher object the exit hides
+    double delay;                           // the player's timer from the exit to the level end
+    bool reaction_ends;                     // the teacher's reaction ends the level before the timer does
     std::vector<std::string> instructions;  // the in-level instructions, in the order they are typed
 };
 
@@ -62,38 +63,96 @@ const std::string k_run_to_door = "Run Away Toeards Main Door As Soon As Possibl
 
 std::vector<LevelCase> cases() {
     return {
-        {1, 2, "m1l2.json", &Player::is_saltMixed, "/cut_scenes/l2_finalCutScene", "/teachers/l2_teacher_walk", 38,
+        {1,
+         2,
+         "m1l2.json",
+         &Player::is_saltMixed,
+         "/cut_scenes/l2_finalCutScene",
+         "/teachers/l2_teacher_walk",
+         38,
          true,
-         {"You Have To Find Salt Trash From Kitch From Top", "Place Salt in Bowl in Room At First Floar", k_run_away}},
-        {1, 3, "m1l3.json", &Player::is_tvBreak, "/cut_scenes/l3_finalCutScene", "/teachers/l3_teacher_walk", 12,
-         true, {"You Have To Find Hammer From The Ground", "Break Madam Tv With Hammer", k_run_away}},
-        {2, 1, "m2l1.json", &Player::is_dressPicked, "/cut_scenes/M2_l1_finalCutScene", "/teachers/M2l1_teacher_walk",
-         22, true,
+         {"You Have To Find Salt Trash From Kitch From Top", "Place Salt in Bowl in Room At First Floar",
+          k_run_away}},
+        {1,
+         3,
+         "m1l3.json",
+         &Player::is_tvBreak,
+         "/cut_scenes/l3_finalCutScene",
+         "/teachers/l3_teacher_walk",
+         12,
+         true,
+         {"You Have To Find Hammer From The Ground", "Break Madam Tv With Hammer", k_run_away}},
+        {2,
+         1,
+         "m2l1.json",
+         &Player::is_dressPicked,
+         "/cut_scenes/M2_l1_finalCutScene",
+         "/teachers/M2l1_teacher_walk",
+         22,
+         true,
          {"You Have To Find Hammer Form The Garden", "Break Lock of Main Door  And Find Mam Dress",
           "Find Out Mam Dress From First Floar", k_run_away}},
-        {2, 2, "m2l2.json", &Player::is_chilliMixed, "/cut_scenes/M2_l2_finalCutScene", "/teachers/M2l2_teacher_walk",
-         22, true,
-         {"You Have To Find Red Chilli Bottle From First Floar Kitchen", "Find Pizza From Top And Mix Chilli On Pizza",
-          k_run_away}},
-        {2, 3, "m2l3.json", &Player::is_oilDroped, "/cut_scenes/M2_l3_finalCutScene", "/teachers/M2l3_teacher_walk",
-         12, true,
+        {2,
+         2,
+         "m2l2.json",
+         &Player::is_chilliMixed,
+         "/cut_scenes/M2_l2_finalCutScene",
+         "/teachers/M2l2_teacher_walk",
+         22,
+         true,
+         {"You Have To Find Red Chilli Bottle From First Floar Kitchen",
+          "Find Pizza From Top And Mix Chilli On Pizza", k_run_away}},
+        {2,
+         3,
+         "m2l3.json",
+         &Player::is_oilDroped,
+         "/cut_scenes/M2_l3_finalCutScene",
+         "/teachers/M2l3_teacher_walk",
+         12,
+         true,
          {"You Have To Find Oil Bottle From First Floar At Corner", "Read at Mam Room And Drop Oil Near Door",
           k_run_now}},
         // Mode 3's reactions end nothing: the player's timer ends each level.
-        {3, 1, "m3l1.json", &Player::is_pilloPlaced, "/cut_scenes/M3_l1_finalCutScene", "/teachers/M3l1_teacher_walk",
-         15, false,
-         {"Fin Pin From Ground Floar", "Place This Pin On The First Floar Sofa", "Find Pillo From The First Floar Room",
-          "Place This Pillow On The Pin As Soon As Poosible", k_run_now}},
-        {3, 2, "m3l2.json", &Player::is_catPicked, "/cut_scenes/M3_l2_finalCutScene", "/teachers/M3l2_teacher_walk",
-         15, false,
-         {"You Have To Find Hammer From Sport Room On Ground Floar", "Find Lock Cupboard To unlock Lock From Top",
-          "Now Pic This Cat Before Teacher Come", k_run_to_door}},
-        {3, 3, "m3l3.json", &Player::is_SparklePlaced, "/cut_scenes/M3_l3_finalCutScene",
-         "/teachers/M3l3_teacher_walk", 19, false,
-         {"You Have To Find Spark From Ground Floar", "Find Cake On Top Floar And Replace Candle With Sparkle",
+        {3,
+         1,
+         "m3l1.json",
+         &Player::is_pilloPlaced,
+         "/cut_scenes/M3_l1_finalCutScene",
+         "/teachers/M3l1_teacher_walk",
+         15,
+         false,
+         {"Fin Pin From Ground Floar", "Place This Pin On The First Floar Sofa",
+          "Find Pillo From The First Floar Room", "Place This Pillow On The Pin As Soon As Poosible",
+          k_run_now}},
+        {3,
+         2,
+         "m3l2.json",
+         &Player::is_catPicked,
+         "/cut_scenes/M3_l2_finalCutScene",
+         "/teachers/M3l2_teacher_walk",
+         15,
+         false,
+         {"You Have To Find Hammer From Sport Room On Ground Floar",
+          "Find Lock Cupboard To unlock Lock From Top", "Now Pic This Cat Before Teacher Come",
           k_run_to_door}},
-        {3, 4, "m3l4.json", &Player::is_bookPlaced, "/cut_scenes/M3_l4_finalCutScene",
-         "/teachers/M3l4_teacher_walk", 20, false,
+        {3,
+         3,
+         "m3l3.json",
+         &Player::is_SparklePlaced,
+         "/cut_scenes/M3_l3_finalCutScene",
+         "/teachers/M3l3_teacher_walk",
+         19,
+         false,
+         {"You Have To Find Spark From Ground Floar",
+          "Find Cake On Top Floar And Replace Candle With Sparkle", k_run_to_door}},
+        {3,
+         4,
+         "m3l4.json",
+         &Player::is_bookPlaced,
+         "/cut_scenes/M3_l4_finalCutScene",
+         "/teachers/M3l4_teacher_walk",
+         20,
+         false,
          {"You Have To Find Gloves From Sports Room", "Find Spider From First Floar And Pick It With Gloves",
           "Go To TV Room And Place Spider On Table", "Place Book On The Spdier", k_run_to_door}},
     };
@@ -104,8 +163,10 @@ class InstructionLog {
 public:
     void poll() {
         auto* c = level_handeling::Instance.get();
-        if (!c || c->inst_string.empty()) return;
-        if (seen.empty() || seen.back() != c->inst_string) seen.push_back(c->inst_string);
+        if (!c || c->inst_string.empty())
+            return;
+        if (seen.empty() || seen.back() != c->inst_string)
+            seen.push_back(c->inst_string);
     }
     std::vector<std::string> seen;
 };
@@ -164,7 +225,6 @@ TEST(LevelsScenario, autopilot_plays_each_level_from_a_fresh_store_to_its_level_
     }
 }
 
-
 // A level's walkthrough up to the press at `item`: its steps until the first tap after the look at it.
 nlohmann::json steps_to_press(const std::string& file, const std::string& item) {
     std::ifstream in(pk::test::game_data_dir() / "walkthroughs" / file);
@@ -173,8 +233,10 @@ nlohmann::json steps_to_press(const std::string& file, const std::string& item) 
     bool at_item = false;
     for (const auto& step : walk.at("steps")) {
         out.push_back(step);
-        if (step.at("do") == "face" && step.value("target", "") == item) at_item = true;
-        if (at_item && step.at("do") == "tap") return out;
+        if (step.at("do") == "face" && step.value("target", "") == item)
+            at_item = true;
+        if (at_item && step.at("do") == "tap")
+            return out;
     }
     throw std::runtime_error(file + " never presses at " + item);
 }
@@ -218,7 +280,6 @@ TEST(LevelsScenario, a_second_press_at_the_pin_before_its_ending_runs_the_ending
     EXPECT_FALSE(camera_raycast::is_M3Pin_detect);
 }
 
-
 TEST(LevelsScenario, the_cake_takes_the_sparkler_only_after_its_pick_up) {
     LevelRun run;
     // Level 3's way without the sparkler's pick-up: straight up to the cake and the press there.
@@ -230,7 +291,8 @@ TEST(LevelsScenario, the_cake_takes_the_sparkler_only_after_its_pick_up) {
             steps.erase(steps.begin() + static_cast<long>(i) - 2, steps.begin() + static_cast<long>(i) + 4);
             break;
         }
-    for (const auto& step : steps) ASSERT_NE(sparkler, step.value("target", "")) << "the pick-up is still there";
+    for (const auto& step : steps)
+        ASSERT_NE(sparkler, step.value("target", "")) << "the pick-up is still there";
     steps.push_back({{"do", "wait"}, {"seconds", 1.5}});
     bool cake_detected = false;
     play_steps(run, 3, 3, steps, [&] { cake_detected = cake_detected || camera_raycast::is_M3cakeDetect; });

@@ -29,7 +29,8 @@ class PatrolRun : public pk::test::GameDataRun {
 public:
     PatrolRun(int mode, int level) {
         auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer")) pk::register_render_components(reg);
+        if (!reg.find("MeshRenderer"))
+            pk::register_render_components(reg);
         engine().begin_run(1);
         store().set(keys::SelectMode, mode);
         store().set(keys::SelectLevel, level);
@@ -37,7 +38,8 @@ public:
     }
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
-        if (!o) throw std::runtime_error("no object at " + path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
         return *o;
     }
 };
@@ -49,7 +51,8 @@ constexpr const char* k_hand_over = R"({"steps": [
     {"do": "wait_shown", "target": "/ui/controls", "seconds": 40}]})";
 
 float across_floor(const pk::Vec3& a, const pk::Vec3& b) {
-    if (std::abs(a.y - b.y) > 1.0f) return std::numeric_limits<float>::infinity();
+    if (std::abs(a.y - b.y) > 1.0f)
+        return std::numeric_limits<float>::infinity();
     return std::hypot(a.x - b.x, a.z - b.z);
 }
 
@@ -88,15 +91,18 @@ TEST(PatrolScene, each_in_play_teacher_is_shown_at_hand_over_and_walks_her_loop_
         pk::load_walkthrough_text(pilot, k_hand_over, "hand-over");
         const std::string walk = "/teachers/" + c.teacher;
         EXPECT_FALSE(run.at(walk).shown()) << "shown before the hand-over";
-        for (int i = 0; i < 60 * 60 && !pilot.idle(); ++i) run.frame();
+        for (int i = 0; i < 60 * 60 && !pilot.idle(); ++i)
+            run.frame();
         ASSERT_TRUE(pilot.idle()) << run.report_text();
         EXPECT_TRUE(run.at(walk).shown());
 
         pk::SceneObject& her = run.at(walk + "/teacher");
         const int* current = nullptr;
         size_t route = 0;
-        if (auto* w = her.get<pathFollower>()) current = &w->currentPoint, route = w->path.size();
-        if (auto* w = her.get<l2_charWalk>()) current = &w->currentPoint, route = w->path.size();
+        if (auto* w = her.get<pathFollower>())
+            current = &w->currentPoint, route = w->path.size();
+        if (auto* w = her.get<l2_charWalk>())
+            current = &w->currentPoint, route = w->path.size();
         ASSERT_NE(nullptr, current) << "no walker on her";
         ASSERT_GE(route, 2u);
 
@@ -113,14 +119,16 @@ TEST(PatrolScene, each_in_play_teacher_is_shown_at_hand_over_and_walks_her_loop_
             last = p;
             item = std::min(item, across_floor(p, c.item));
             prank = std::min(prank, across_floor(p, c.prank));
-            if (*current != prev) reached[static_cast<size_t>(prev)] = true;
+            if (*current != prev)
+                reached[static_cast<size_t>(prev)] = true;
             looped = prev == static_cast<int>(route) - 1 && *current == 0;
             prev = *current;
             ASSERT_FALSE(pathFollower::is_player_detected || l2_charWalk::is_player_detected)
                 << "she saw a player who stood still in the street";
         }
         ASSERT_TRUE(looped) << "she never completed her loop; she is at waypoint " << *current;
-        for (size_t k = 0; k < route; ++k) EXPECT_TRUE(reached[k]) << "waypoint " << k + 1 << " never reached";
+        for (size_t k = 0; k < route; ++k)
+            EXPECT_TRUE(reached[k]) << "waypoint " << k + 1 << " never reached";
         EXPECT_GT(walked, 20.0f);
         EXPECT_LT(item, 3.5f) << "she never passed the item's place";
         EXPECT_LT(prank, 3.5f) << "she never passed the prank's place";

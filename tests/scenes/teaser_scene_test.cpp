@@ -20,7 +20,8 @@ class TeaserRun : public menus_test::MenuRun {
 public:
     TeaserRun() {
         auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer")) pk::register_render_components(reg);
+        if (!reg.find("MeshRenderer"))
+            pk::register_render_components(reg);
         engine().begin_run(1);
     }
 
@@ -38,14 +39,16 @@ public:
     bool run_until_scene(const std::string& name, pk::Autopilot& pilot, double seconds) {
         for (double t = 0; t < seconds && !pilot.failed(); t += 1.0 / 60.0) {
             frame();
-            if (scene().name() == name) return true;
+            if (scene().name() == name)
+                return true;
         }
         return scene().name() == name;
     }
 
     std::string report() const {
         std::string out;
-        for (auto& r : reports) out += r + "\n";
+        for (auto& r : reports)
+            out += r + "\n";
         return out;
     }
 

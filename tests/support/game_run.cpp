@@ -8,8 +8,12 @@
 
 namespace pk::test {
 
-std::filesystem::path game_data_dir() { return std::filesystem::path(PK_SOURCE_DIR) / "data"; }
-std::filesystem::path test_data_dir() { return std::filesystem::path(PK_SOURCE_DIR) / "tests" / "data"; }
+std::filesystem::path game_data_dir() {
+    return std::filesystem::path(PK_SOURCE_DIR) / "data";
+}
+std::filesystem::path test_data_dir() {
+    return std::filesystem::path(PK_SOURCE_DIR) / "tests" / "data";
+}
 
 GameRun::GameRun(const std::filesystem::path& data_dir, uint64_t seed)
     : engine_(std::make_unique<Engine>(data_dir, make_memory_store())) {
@@ -26,30 +30,40 @@ GameRun::GameRun(const std::filesystem::path& data_dir, uint64_t seed)
     engine_->begin_run(seed);
 }
 
-GameRun::~GameRun() { engine_->shutdown(); }
+GameRun::~GameRun() {
+    engine_->shutdown();
+}
 
 Scene& GameRun::scene() {
     Scene* s = engine_->scene();
-    if (!s) throw std::runtime_error("GameRun: no scene loaded");
+    if (!s)
+        throw std::runtime_error("GameRun: no scene loaded");
     return *s;
 }
 
-void GameRun::load(const std::string& name) { engine_->load_scene(name); }
+void GameRun::load(const std::string& name) {
+    engine_->load_scene(name);
+}
 
 void GameRun::load_text(const std::string& name, const std::string& json) {
     engine_->scenes().add_scene_text(name, json);
     engine_->load_scene(name);
 }
 
-void GameRun::frame(double dt) { engine_->frame(dt); }
+void GameRun::frame(double dt) {
+    engine_->frame(dt);
+}
 
 void GameRun::advance(double seconds, double dt) {
     // Count frames rather than summing floats, so advance(1.0) is exactly 60 frames of 1/60.
     long frames = std::lround(seconds / dt);
-    for (long i = 0; i < frames; ++i) engine_->frame(dt);
+    for (long i = 0; i < frames; ++i)
+        engine_->frame(dt);
 }
 
-const std::vector<std::string>& GameRun::log_lines() const { return engine_->log().captured(); }
+const std::vector<std::string>& GameRun::log_lines() const {
+    return engine_->log().captured();
+}
 
 std::vector<std::string> GameRun::log_texts() const {
     std::vector<std::string> out;
@@ -62,7 +76,8 @@ std::vector<std::string> GameRun::log_texts() const {
 
 SceneObject& GameRun::object(const std::string& name) {
     SceneObject* o = scene().find(name);
-    if (!o) throw std::runtime_error("GameRun: no shown object named " + name);
+    if (!o)
+        throw std::runtime_error("GameRun: no shown object named " + name);
     return *o;
 }
 

@@ -18,9 +18,13 @@ Engine::Engine(std::filesystem::path data_dir, std::unique_ptr<ProgressStore> st
     run_.scenes = &scenes_;
 }
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+}
 
-void Engine::shutdown() { scenes_.unload_all(); }
+void Engine::shutdown() {
+    scenes_.unload_all();
+}
 
 void Engine::begin_run(uint64_t seed) {
     scenes_.unload_all();
@@ -30,18 +34,23 @@ void Engine::begin_run(uint64_t seed) {
     app_.seed(seed);
 }
 
-void Engine::load_scene(const std::string& name) { scenes_.load_now(name); }
+void Engine::load_scene(const std::string& name) {
+    scenes_.load_now(name);
+}
 
 template <class F>
 void Engine::each_hook(F&& f) {
-    for (auto* m : run_.modules) f(*m);
+    for (auto* m : run_.modules)
+        f(*m);
     if (Scene* s = scenes_.current())
-        for (auto& sys : s->systems()) f(*sys);
+        for (auto& sys : s->systems())
+            f(*sys);
 }
 
 void Engine::frame(double real_dt) {
     Scene* scene = scenes_.current();
-    if (!scene) return;
+    if (!scene)
+        return;
     clock_.begin_frame(real_dt);
     // 1. Input snapshot.
     each_hook([&](FrameHooks& h) { h.input(*scene); });

@@ -8,7 +8,9 @@ namespace pk {
 
 std::filesystem::path default_save_dir() {
     char* p = SDL_GetPrefPath("prankster", "prankster");
-    if (!p) throw EngineError(std::string("no per-user data folder: ") + SDL_GetError() + " (use --data-dir DIR)");
+    if (!p)
+        throw EngineError(std::string("no per-user data folder: ") + SDL_GetError() +
+                          " (use --data-dir DIR)");
     std::filesystem::path out(p);
     SDL_free(p);
     return out;
@@ -20,7 +22,8 @@ std::filesystem::path default_data_dir(const char* argv0) {
         auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
         if (!ec) {
             auto beside = exe.parent_path() / "data";
-            if (std::filesystem::is_directory(beside / "scenes", ec)) return beside;
+            if (std::filesystem::is_directory(beside / "scenes", ec))
+                return beside;
         }
     }
     return PK_DATA_DIR;

@@ -6,10 +6,13 @@ namespace pk {
 
 Quat Quat::look_rotation(const Vec3& forward, const Vec3& up) {
     Vec3 f = forward.normalized();
-    if (f.length_sq() < 1e-12f) return {};
+    if (f.length_sq() < 1e-12f)
+        return {};
     Vec3 r = cross(up, f);
-    if (r.length_sq() < 1e-12f) r = cross(Vec3{0, 0, 1}, f);  // looking straight up or down
-    if (r.length_sq() < 1e-12f) r = {1, 0, 0};
+    if (r.length_sq() < 1e-12f)
+        r = cross(Vec3{0, 0, 1}, f);  // looking straight up or down
+    if (r.length_sq() < 1e-12f)
+        r = {1, 0, 0};
     r = r.normalized();
     Vec3 u = cross(f, r);
     // Rotation matrix columns: r, u, f. Convert to a quaternion.
@@ -51,7 +54,8 @@ Quat slerp(const Quat& a, const Quat& b0, float t) {
         b = {-b.w, -b.x, -b.y, -b.z};
     }
     if (d > 0.9995f) {
-        return Quat{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}
+        return Quat{a.w + (b.w - a.w) * t, a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t,
+                    a.z + (b.z - a.z) * t}
             .normalized();
     }
     float th = std::acos(d);
@@ -65,10 +69,22 @@ Mat4 Mat4::trs(const Vec3& t, const Quat& q, const Vec3& s) {
     Vec3 c1 = q.rotate({0, 1, 0}) * s.y;
     Vec3 c2 = q.rotate({0, 0, 1}) * s.z;
     Mat4 r;
-    r.m[0] = c0.x; r.m[1] = c0.y; r.m[2] = c0.z; r.m[3] = 0;
-    r.m[4] = c1.x; r.m[5] = c1.y; r.m[6] = c1.z; r.m[7] = 0;
-    r.m[8] = c2.x; r.m[9] = c2.y; r.m[10] = c2.z; r.m[11] = 0;
-    r.m[12] = t.x; r.m[13] = t.y; r.m[14] = t.z; r.m[15] = 1;
+    r.m[0] = c0.x;
+    r.m[1] = c0.y;
+    r.m[2] = c0.z;
+    r.m[3] = 0;
+    r.m[4] = c1.x;
+    r.m[5] = c1.y;
+    r.m[6] = c1.z;
+    r.m[7] = 0;
+    r.m[8] = c2.x;
+    r.m[9] = c2.y;
+    r.m[10] = c2.z;
+    r.m[11] = 0;
+    r.m[12] = t.x;
+    r.m[13] = t.y;
+    r.m[14] = t.z;
+    r.m[15] = 1;
     return r;
 }
 
@@ -77,7 +93,8 @@ Mat4 Mat4::operator*(const Mat4& o) const {
     for (int c = 0; c < 4; ++c)
         for (int row = 0; row < 4; ++row) {
             float v = 0;
-            for (int k = 0; k < 4; ++k) v += at(row, k) * o.at(k, c);
+            for (int k = 0; k < 4; ++k)
+                v += at(row, k) * o.at(k, c);
             r.at(row, c) = v;
         }
     return r;

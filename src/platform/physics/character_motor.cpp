@@ -38,64 +38,83 @@ CapsuleSize capsule_size(const CapsuleCollider& cap) {
 
 }  // namespace
 
-void CharacterMotor::move(Vec3 velocity) { intent_ = {velocity.x, 0, velocity.z}; }
+void CharacterMotor::move(Vec3 velocity) {
+    intent_ = {velocity.x, 0, velocity.z};
+}
 
 void CharacterMotor::walk(Vec3 direction) {
     Vec3 d{direction.x, 0, direction.z};
     float len = d.length();
-    if (len > 1.0f) d = d / len;
+    if (len > 1.0f)
+        d = d / len;
     move(d * speed);
 }
 
 void CharacterMotor::created() {
-    auto fail = [&](const std::string& what) { throw EngineError(object().path() + ": CharacterMotor: " + what); };
-    if (!object().get<CapsuleCollider>()) fail("needs a CapsuleCollider on the same object");
-    if (!(step_height >= 0)) fail("step_height " + std::to_string(step_height) + " must not be negative");
-    if (!(gravity >= 0)) fail("gravity " + std::to_string(gravity) + " must not be negative");
-    if (!(speed >= 0)) fail("speed " + std::to_string(speed) + " must not be negative");
+    auto fail = [&](const std::string& what) {
+        throw EngineError(object().path() + ": CharacterMotor: " + what);
+    };
+    if (!object().get<CapsuleCollider>())
+        fail("needs a CapsuleCollider on the same object");
+    if (!(step_height >= 0))
+        fail("step_height " + std::to_string(step_height) + " must not be negative");
+    if (!(gravity >= 0))
+        fail("gravity " + std::to_string(gravity) + " must not be negative");
+    if (!(speed >= 0))
+        fail("speed " + std::to_string(speed) + " must not be negative");
 }
 
 void CharacterMotor::on_enable() {
     auto* world = scene().system<PhysicsWorld>();
     auto* cap = object().get<CapsuleCollider>();
-    if (world && cap && world->contains(*cap)) world->make_moving(*cap);
+    if (world && cap && world->contains(*cap))
+        world->make_moving(*cap);
 }
 
-void CharacterMotor::fixed_update() { step(static_cast<float>(GameClock::k_fixed_step)); }
+void CharacterMotor::fixed_update() {
+    step(static_cast<float>(GameClock::k_fixed_step));
+}
 
-Vec3 CharacterMotor::slide(const Vec3& start, const Vec3& motion, float radius, float height, float* lowest_hit) {
+Vec3 CharacterMotor::slide(const Vec3& start, const Vec3& motion, float radius, float height,
+                           float* lowest_hit) {
     PhysicsWorld& world = *scene().system<PhysicsWorld>();
     Vec3 pos = start;
     Vec3 remaining = motion;
     for (int pass = 0; pass < k_slide_passes; ++pass) {
         float len = remaining.length();
-        if (len < 1e-6f) break;
+        if (len < 1e-6f)
+            break;
         auto hit = world.sweep_capsule(radius, height, pos, pos + remaining, k_blocking, &object());
         if (!hit) {
             pos += remaining;
             break;
         }
-        if (lowest_hit) *lowest_hit = std::min(*lowest_hit, hit->point.y);
+        if (lowest_hit)
+            *lowest_hit = std::min(*lowest_hit, hit->point.y);
         Vec3 dir = remaining / len;
         float travel = std::max(0.0f, hit->fraction * len - k_skin);
         pos += dir * travel;
         // Walls are slid along horizontally: following a tilted normal would walk the capsule up edges.
         Vec3 n = Vec3{hit->normal.x, 0, hit->normal.z}.normalized();
-        if (n.length_sq() == 0) break;
+        if (n.length_sq() == 0)
+            break;
         Vec3 rest = dir * (len - travel);
         rest -= n * dot(rest, n);
         // Never slide back against the asked direction (corners would make the capsule jitter).
-        if (dot(rest, motion) <= 0) break;
+        if (dot(rest, motion) <= 0)
+            break;
         remaining = rest;
     }
     return pos;
 }
 
 void CharacterMotor::step(float dt) {
-    if (!(dt > 0)) return;
+    if (!(dt > 0))
+        return;
     auto* world = scene().system<PhysicsWorld>();
     auto* cap = object().get<CapsuleCollider>();
-    if (!world || !cap) return;
+    if (!world || !cap)
+        return;
     world->sync_moving();
 
     SceneObject& o = object();
@@ -121,16 +140,18 @@ void CharacterMotor::step(float dt) {
     }
 
     // Out of anything that closed in on the capsule (a door swung shut on it, a spawn point in a wall), and
-    // back to a skin's gap where the last sweep ended exactly touching something (a sweep that only touches at
-    // its very end reports no hit).
+    // back to a skin's gap where the last sweep ended exactly touching something (a sweep that only touches
+    // at its very end reports no hit).
     for (int pass = 0; pass < k_push_out_passes; ++pass) {
         Vec3 push = world->push_out_capsule(radius, height, pos, k_blocking, &o);
-        if (push.length_sq() < 1e-12f) break;
+        if (push.length_sq() < 1e-12f)
+            break;
         pos += push + push.normalized() * k_skin;
     }
 
     bool was_grounded = grounded_;
-    if (was_grounded) vertical_speed_ = 0;
+    if (was_grounded)
+        vertical_speed_ = 0;
     vertical_speed_ -= gravity * dt;
     float fall = std::max(0.0f, -vertical_speed_ * dt);
     Vec3 motion{intent_.x * dt, 0, intent_.z * dt};
@@ -151,8 +172,9 @@ void CharacterMotor::step(float dt) {
     // The walk at the capsule's own height comes first. When it met nothing, or only surfaces above the
     // height of a step, lifting the capsule would find the same way (a wall met above step height is met by
     // the lifted capsule too), so the lift and its sweeps are spared. Only a walk that met something low
-    // enough to climb tries stepping: up, walk, then down onto what is there. A step lower than step_height is
-    // walked over, not into. While on the ground the way down looks a step further, so stairs are walked down.
+    // enough to climb tries stepping: up, walk, then down onto what is there. A step lower than step_height
+    // is walked over, not into. While on the ground the way down looks a step further, so stairs are walked
+    // down.
     bool done = false;
     Vec3 level = pos;
     bool level_known = false;
@@ -192,10 +214,12 @@ void CharacterMotor::step(float dt) {
         }
     }
     if (!done) {
-        if (level_known) pos = level;
+        if (level_known)
+            pos = level;
         grounded_ = settle(pos, fall + (was_grounded ? step_height : 0.0f), fall);
     }
-    if (grounded_) vertical_speed_ = 0;
+    if (grounded_)
+        vertical_speed_ = 0;
     o.set_position(pos - offset);
 
     last_.valid = true;

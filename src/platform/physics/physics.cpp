@@ -25,13 +25,16 @@ TypeBuilder<T>& common_fields(TypeBuilder<T>& b) {
 }  // namespace
 
 void register_physics_components(ComponentRegistry& registry) {
-    if (registry.find("BoxCollider")) return;
+    if (registry.find("BoxCollider"))
+        return;
     auto box = registry.add<BoxCollider>("BoxCollider");
     common_fields(box).field("size", &BoxCollider::size);
     auto sphere = registry.add<SphereCollider>("SphereCollider");
     common_fields(sphere).field("radius", &SphereCollider::radius);
     auto capsule = registry.add<CapsuleCollider>("CapsuleCollider");
-    common_fields(capsule).field("radius", &CapsuleCollider::radius).field("height", &CapsuleCollider::height);
+    common_fields(capsule)
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height);
     registry.add<CharacterMotor>("CharacterMotor")
         .field("speed", &CharacterMotor::speed)
         .field("step_height", &CharacterMotor::step_height)
@@ -41,7 +44,8 @@ void register_physics_components(ComponentRegistry& registry) {
 
 void install_physics(Engine& engine) {
     engine.scenes().add_system_factory([](Scene& scene) {
-        if (!scene.system<PhysicsWorld>()) scene.add_system(std::make_unique<PhysicsWorld>(scene));
+        if (!scene.system<PhysicsWorld>())
+            scene.add_system(std::make_unique<PhysicsWorld>(scene));
     });
 }
 

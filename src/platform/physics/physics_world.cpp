@@ -3,10 +3,10 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
 #include <limits>
-#include <cmath>
 #include <unordered_map>
 #include <utility>
 
@@ -32,11 +32,19 @@ constexpr float k_box_margin = 0.04f;
 // costs a narrow phase in a sideways sweep or a push-out.
 constexpr float k_bounds_slack = 0.004f;
 
-btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
-Vec3 pk_vec(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion bt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+btVector3 bt(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+Vec3 pk_vec(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion bt(const Quat& q) {
+    return {q.x, q.y, q.z, q.w};
+}
 
-Vec3 abs_vec(const Vec3& v) { return {std::abs(v.x), std::abs(v.y), std::abs(v.z)}; }
+Vec3 abs_vec(const Vec3& v) {
+    return {std::abs(v.x), std::abs(v.y), std::abs(v.z)};
+}
 
 // The collider's shape in world units: the scene's sizes times the object's scale.
 struct Dims {
@@ -52,36 +60,38 @@ Dims measure(const Collider& c, const Vec3& scale) {
     // A zero radius would make Bullet divide by zero; a collider scaled to nothing is a speck instead.
     constexpr float k_min = 1e-4f;
     switch (d.kind) {
-        case Collider::Shape::Box: {
-            const auto& box = static_cast<const BoxCollider&>(c);
-            d.half = box.size.scaled(scale) * 0.5f;
-            break;
-        }
-        case Collider::Shape::Sphere: {
-            const auto& s = static_cast<const SphereCollider&>(c);
-            d.radius = std::max(k_min, s.radius * std::max({scale.x, scale.y, scale.z}));
-            break;
-        }
-        case Collider::Shape::Capsule: {
-            const auto& cap = static_cast<const CapsuleCollider&>(c);
-            d.radius = std::max(k_min, cap.radius * std::max(scale.x, scale.z));
-            d.half_segment = std::max(0.0f, cap.height * scale.y * 0.5f - d.radius);
-            break;
-        }
+    case Collider::Shape::Box: {
+        const auto& box = static_cast<const BoxCollider&>(c);
+        d.half = box.size.scaled(scale) * 0.5f;
+        break;
+    }
+    case Collider::Shape::Sphere: {
+        const auto& s = static_cast<const SphereCollider&>(c);
+        d.radius = std::max(k_min, s.radius * std::max({scale.x, scale.y, scale.z}));
+        break;
+    }
+    case Collider::Shape::Capsule: {
+        const auto& cap = static_cast<const CapsuleCollider&>(c);
+        d.radius = std::max(k_min, cap.radius * std::max(scale.x, scale.z));
+        d.half_segment = std::max(0.0f, cap.height * scale.y * 0.5f - d.radius);
+        break;
+    }
     }
     return d;
 }
 
 std::unique_ptr<btConvexShape> make_shape(const Dims& d) {
     switch (d.kind) {
-        case Collider::Shape::Box: {
-            auto box = std::make_unique<btBoxShape>(bt(d.half));
-            float smallest = std::min({d.half.x, d.half.y, d.half.z});
-            box->setMargin(std::min(k_box_margin, smallest * 0.25f));
-            return box;
-        }
-        case Collider::Shape::Sphere: return std::make_unique<btSphereShape>(d.radius);
-        case Collider::Shape::Capsule: return std::make_unique<btCapsuleShape>(d.radius, d.half_segment * 2.0f);
+    case Collider::Shape::Box: {
+        auto box = std::make_unique<btBoxShape>(bt(d.half));
+        float smallest = std::min({d.half.x, d.half.y, d.half.z});
+        box->setMargin(std::min(k_box_margin, smallest * 0.25f));
+        return box;
+    }
+    case Collider::Shape::Sphere:
+        return std::make_unique<btSphereShape>(d.radius);
+    case Collider::Shape::Capsule:
+        return std::make_unique<btCapsuleShape>(d.radius, d.half_segment * 2.0f);
     }
     return nullptr;
 }
@@ -90,14 +100,16 @@ std::unique_ptr<btConvexShape> make_shape(const Dims& d) {
 void exact_bounds(const Dims& d, const Vec3& center, const Quat& rot, Vec3& lo, Vec3& hi) {
     Vec3 ext;
     switch (d.kind) {
-        case Collider::Shape::Box:
-            ext = abs_vec(rot.rotate({d.half.x, 0, 0})) + abs_vec(rot.rotate({0, d.half.y, 0})) +
-                  abs_vec(rot.rotate({0, 0, d.half.z}));
-            break;
-        case Collider::Shape::Sphere: ext = {d.radius, d.radius, d.radius}; break;
-        case Collider::Shape::Capsule:
-            ext = abs_vec(rot.rotate({0, d.half_segment, 0})) + Vec3{d.radius, d.radius, d.radius};
-            break;
+    case Collider::Shape::Box:
+        ext = abs_vec(rot.rotate({d.half.x, 0, 0})) + abs_vec(rot.rotate({0, d.half.y, 0})) +
+              abs_vec(rot.rotate({0, 0, d.half.z}));
+        break;
+    case Collider::Shape::Sphere:
+        ext = {d.radius, d.radius, d.radius};
+        break;
+    case Collider::Shape::Capsule:
+        ext = abs_vec(rot.rotate({0, d.half_segment, 0})) + Vec3{d.radius, d.radius, d.radius};
+        break;
     }
     lo = center - ext;
     hi = center + ext;
@@ -113,23 +125,26 @@ bool apart(const Vec3& lo, const Vec3& hi, const Vec3& other_lo, const Vec3& oth
 bool shape_contains(const Dims& d, const Vec3& center, const Quat& rot, const Vec3& p) {
     Vec3 l = rot.inverse().rotate(p - center);
     switch (d.kind) {
-        case Collider::Shape::Box:
-            return std::abs(l.x) <= d.half.x && std::abs(l.y) <= d.half.y && std::abs(l.z) <= d.half.z;
-        case Collider::Shape::Sphere: return l.length_sq() <= d.radius * d.radius;
-        case Collider::Shape::Capsule: {
-            float y = std::clamp(l.y, -d.half_segment, d.half_segment);
-            Vec3 off{l.x, l.y - y, l.z};
-            return off.length_sq() <= d.radius * d.radius;
-        }
+    case Collider::Shape::Box:
+        return std::abs(l.x) <= d.half.x && std::abs(l.y) <= d.half.y && std::abs(l.z) <= d.half.z;
+    case Collider::Shape::Sphere:
+        return l.length_sq() <= d.radius * d.radius;
+    case Collider::Shape::Capsule: {
+        float y = std::clamp(l.y, -d.half_segment, d.half_segment);
+        Vec3 off{l.x, l.y - y, l.z};
+        return off.length_sq() <= d.radius * d.radius;
+    }
     }
     return false;
 }
 
 // True when `o` is `root` or one of its descendants.
 bool in_subtree(const SceneObject* o, const SceneObject* root) {
-    if (!root) return false;
+    if (!root)
+        return false;
     for (; o; o = o->parent())
-        if (o == root) return true;
+        if (o == root)
+            return true;
     return false;
 }
 
@@ -137,7 +152,9 @@ bool in_subtree(const SceneObject* o, const SceneObject* root) {
 using ColliderPair = std::pair<Collider*, Collider*>;
 using PairList = std::vector<ColliderPair>;
 
-bool holds(const PairList& pairs, const ColliderPair& p) { return std::binary_search(pairs.begin(), pairs.end(), p); }
+bool holds(const PairList& pairs, const ColliderPair& p) {
+    return std::binary_search(pairs.begin(), pairs.end(), p);
+}
 
 ColliderPair ordered(Collider* a, Collider* b) {
     return std::less<Collider*>{}(a, b) ? ColliderPair{a, b} : ColliderPair{b, a};
@@ -151,23 +168,27 @@ struct Body {
     Dims dims;
     bool moving = false;
     bool in_world = false;
-    bool fresh = false;           // joined (or was reshaped) since the last step
-    uint64_t version = 0;         // object transform the body was placed at
-    uint64_t stepped_version = 0; // transform at the last physics step
-    uint64_t seq = 0;  // order of joining, for ties
+    bool fresh = false;            // joined (or was reshaped) since the last step
+    uint64_t version = 0;          // object transform the body was placed at
+    uint64_t stepped_version = 0;  // transform at the last physics step
+    uint64_t seq = 0;              // order of joining, for ties
     Vec3 scale{-1, -1, -1};
     Vec3 center{};
     Quat rotation{};
     Vec3 lo{}, hi{};  // exact world bounds at the current placement
 };
 
-Body* body_of(const btCollisionObject* o) { return static_cast<Body*>(o->getUserPointer()); }
+Body* body_of(const btCollisionObject* o) {
+    return static_cast<Body*>(o->getUserPointer());
+}
 
 // Whether a query that only wants solid colliders of `layers` outside `ignore` should look at `b`.
 bool solid_candidate(const Body& b, LayerMask layers, const SceneObject* ignore) {
     const Collider& c = *b.collider;
-    if (c.trigger) return false;
-    if (!(layers & layer_bit(c.layer_id()))) return false;
+    if (c.trigger)
+        return false;
+    if (!(layers & layer_bit(c.layer_id())))
+        return false;
     return !in_subtree(&c.object(), ignore);
 }
 
@@ -186,14 +207,17 @@ void capsule_bounds(float radius, float height, const Vec3& c, Vec3& lo, Vec3& h
 
 // Runs Bullet's narrow phase only for pairs whose exact bounds come within touching distance: the rest
 // cannot touch, and their manifolds were emptied before the pass, so they report nothing either way.
-void near_pairs_only(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+void near_pairs_only(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                     const btDispatcherInfo& info) {
     auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     // Bullet's own first test, done here before the bodies are read: pairs at rest keep their points.
-    if (!a->isActive() && !b->isActive()) return;
+    if (!a->isActive() && !b->isActive())
+        return;
     const Body& ba = *static_cast<const Body*>(a->getUserPointer());
     const Body& bb = *static_cast<const Body*>(b->getUserPointer());
-    if (apart(ba.lo, ba.hi, bb.lo, bb.hi, PhysicsWorld::k_touch + k_bounds_slack)) return;
+    if (apart(ba.lo, ba.hi, bb.lo, bb.hi, PhysicsWorld::k_touch + k_bounds_slack))
+        return;
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
@@ -207,7 +231,8 @@ bool ray_enters_box(const Vec3& h, const Vec3& o, const Vec3& d, float& t, Vec3&
     const float oa[3] = {o.x, o.y, o.z}, da[3] = {d.x, d.y, d.z}, ha[3] = {h.x, h.y, h.z};
     for (int i = 0; i < 3; ++i) {
         if (std::abs(da[i]) < 1e-12f) {
-            if (std::abs(oa[i]) > ha[i]) return false;
+            if (std::abs(oa[i]) > ha[i])
+                return false;
             continue;
         }
         float t1 = (-ha[i] - oa[i]) / da[i];
@@ -224,7 +249,8 @@ bool ray_enters_box(const Vec3& h, const Vec3& o, const Vec3& d, float& t, Vec3&
         }
         leave = std::min(leave, t2);
     }
-    if (axis < 0 || enter > leave || enter < 0) return false;
+    if (axis < 0 || enter > leave || enter < 0)
+        return false;
     t = enter;
     normal = {axis == 0 ? sign : 0.0f, axis == 1 ? sign : 0.0f, axis == 2 ? sign : 0.0f};
     return true;
@@ -234,9 +260,11 @@ bool ray_enters_sphere(const Vec3& c, float r, const Vec3& o, const Vec3& d, flo
     Vec3 rel = o - c;
     float b = dot(rel, d);
     float disc = b * b - (rel.length_sq() - r * r);
-    if (disc < 0) return false;
+    if (disc < 0)
+        return false;
     float enter = -b - std::sqrt(disc);
-    if (enter < 0) return false;
+    if (enter < 0)
+        return false;
     t = enter;
     normal = (rel + d * enter) / r;
     return true;
@@ -274,19 +302,26 @@ bool ray_enters_capsule(float r, float hs, const Vec3& o, const Vec3& d, float& 
 }
 
 // The ray's entry into a placed shape, in world space.
-bool ray_enters(const Dims& dims, const Vec3& center, const Quat& rot, const Vec3& origin, const Vec3& dir, float& t,
-                Vec3& normal) {
+bool ray_enters(const Dims& dims, const Vec3& center, const Quat& rot, const Vec3& origin, const Vec3& dir,
+                float& t, Vec3& normal) {
     Quat inv = rot.inverse();
     Vec3 o = inv.rotate(origin - center);
     Vec3 d = inv.rotate(dir);
     Vec3 n;
     bool hit = false;
     switch (dims.kind) {
-        case Collider::Shape::Box: hit = ray_enters_box(dims.half, o, d, t, n); break;
-        case Collider::Shape::Sphere: hit = ray_enters_sphere({}, dims.radius, o, d, t, n); break;
-        case Collider::Shape::Capsule: hit = ray_enters_capsule(dims.radius, dims.half_segment, o, d, t, n); break;
+    case Collider::Shape::Box:
+        hit = ray_enters_box(dims.half, o, d, t, n);
+        break;
+    case Collider::Shape::Sphere:
+        hit = ray_enters_sphere({}, dims.radius, o, d, t, n);
+        break;
+    case Collider::Shape::Capsule:
+        hit = ray_enters_capsule(dims.radius, dims.half_segment, o, d, t, n);
+        break;
     }
-    if (hit) normal = rot.rotate(n);
+    if (hit)
+        normal = rot.rotate(n);
     return hit;
 }
 
@@ -304,12 +339,16 @@ struct NearestSolidRay : btBroadphaseRayCallback {
 
     bool process(const btBroadphaseProxy* proxy) override {
         Body& b = *body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!solid_candidate(b, k_all_layers, ignore)) return true;
-        // The eyes sit inside the head, the camera inside the player's capsule: what holds the origin is no hit.
-        if (shape_contains(b.dims, b.center, b.rotation, origin)) return true;
+        if (!solid_candidate(b, k_all_layers, ignore))
+            return true;
+        // The eyes sit inside the head, the camera inside the player's capsule: what holds the origin is no
+        // hit.
+        if (shape_contains(b.dims, b.center, b.rotation, origin))
+            return true;
         float t;
         Vec3 n;
-        if (!ray_enters(b.dims, b.center, b.rotation, origin, dir, t, n) || t > m_lambda_max) return true;
+        if (!ray_enters(b.dims, b.center, b.rotation, origin, dir, t, n) || t > m_lambda_max)
+            return true;
         if (!best || t < distance || (t == distance && b.seq < best->seq)) {
             best = &b;
             distance = t;
@@ -344,7 +383,8 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         Body& b = *body_of(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        if (!solid_candidate_near(b, layers, ignore, lo, hi)) return false;
+        if (!solid_candidate_near(b, layers, ignore, lo, hi))
+            return false;
         // Bullet's time of impact for a capsule dropping onto a level box is an iterative search, and the
         // one sweep a standing or walking capsule makes every step; it is solved here in closed form instead.
         if (drop > 0 && b.dims.kind == Collider::Shape::Box)
@@ -357,24 +397,32 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     // the end of the drop) it answers Unsure and Bullet decides.
     Drop drop_onto_box(Body& b) {
         constexpr float e = 0.002f;
-        if (drop < 0.01f) return Drop::Unsure;
+        if (drop < 0.01f)
+            return Drop::Unsure;
         Quat inv = b.rotation.inverse();
-        if (std::abs(inv.rotate({0, 1, 0}).y - 1.0f) > 1e-6f) return Drop::Unsure;
+        if (std::abs(inv.rotate({0, 1, 0}).y - 1.0f) > 1e-6f)
+            return Drop::Unsure;
         Vec3 c = inv.rotate(bottom - b.center);
         float m = b.shape->getMargin();
         Vec3 h = b.dims.half - Vec3{m, m, m};
         float r = radius + m;
-        if (h.x < 0 || h.y < 0 || h.z < 0 || c.y <= h.y) return Drop::Unsure;
+        if (h.x < 0 || h.y < 0 || h.z < 0 || c.y <= h.y)
+            return Drop::Unsure;
         float dx = std::max(std::abs(c.x) - h.x, 0.0f), dz = std::max(std::abs(c.z) - h.z, 0.0f);
         float side = std::sqrt(dx * dx + dz * dz);
-        if (side > r + e) return Drop::Miss;
-        if (side >= r - e) return Drop::Unsure;
+        if (side > r + e)
+            return Drop::Miss;
+        if (side >= r - e)
+            return Drop::Unsure;
         float above = c.y - h.y;
-        if (std::sqrt(side * side + above * above) - r <= e) return Drop::Unsure;
+        if (std::sqrt(side * side + above * above) - r <= e)
+            return Drop::Unsure;
         float rise = std::sqrt(r * r - side * side);
         float travel = above - rise;
-        if (travel > drop + e) return Drop::Miss;
-        if (travel >= drop - e) return Drop::Unsure;
+        if (travel > drop + e)
+            return Drop::Miss;
+        if (travel >= drop - e)
+            return Drop::Unsure;
         float fraction = travel / drop;
         Vec3 q{std::clamp(c.x, -h.x, h.x), h.y, std::clamp(c.z, -h.z, h.z)};
         Vec3 n = (Vec3{c.x, h.y + rise, c.z} - q) / r;
@@ -390,10 +438,12 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normal_in_world) override {
-        btVector3 n = normal_in_world ? r.m_hitNormalLocal
-                                      : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        btVector3 n = normal_in_world
+                          ? r.m_hitNormalLocal
+                          : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         // A surface the capsule slides along or leaves does not stop it; without this it sticks to walls.
-        if (n.dot(dir) > -1e-4f) return m_closestHitFraction;
+        if (n.dot(dir) > -1e-4f)
+            return m_closestHitFraction;
         Body* b = body_of(r.m_hitCollisionObject);
         bool closer = r.m_hitFraction < m_closestHitFraction ||
                       (best && r.m_hitFraction == m_closestHitFraction && b->seq < best->seq);
@@ -423,14 +473,16 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
                              const btCollisionObjectWrapper* b, int, int) override {
         float depth = -cp.getDistance();
-        if (depth <= 0) return 0;
+        if (depth <= 0)
+            return 0;
         bool self_is_a = a->getCollisionObject() == self;
         const btCollisionObject* other = self_is_a ? b->getCollisionObject() : a->getCollisionObject();
         // The normal points from B towards A.
         btVector3 push = (self_is_a ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB) * depth;
         for (auto& [o, p] : pushes)
             if (o == other) {
-                if (push.length2() > p.length2()) p = push;
+                if (push.length2() > p.length2())
+                    p = push;
                 return 0;
             }
         pushes.emplace_back(other, push);
@@ -449,7 +501,8 @@ struct PhysicsWorld::Impl {
     ~Impl() {
         for (auto& entry : bodies) {
             Body& b = *entry.second;
-            if (b.in_world) world.removeCollisionObject(&b.object);
+            if (b.in_world)
+                world.removeCollisionObject(&b.object);
             b.collider->body = nullptr;
         }
     }
@@ -461,7 +514,8 @@ struct PhysicsWorld::Impl {
         bool reshape = !(scale == b.scale) || !b.shape;
         if (reshape) {
             // Bullet caches per-pair state keyed on the shape, so a new shape re-enters the broadphase.
-            if (b.in_world) world.removeCollisionObject(&b.object);
+            if (b.in_world)
+                world.removeCollisionObject(&b.object);
             b.scale = scale;
             b.dims = measure(*b.collider, scale);
             b.shape = make_shape(b.dims);
@@ -473,8 +527,10 @@ struct PhysicsWorld::Impl {
         exact_bounds(b.dims, b.center, b.rotation, b.lo, b.hi);
         b.version = o.transform_version();
         solid_changed(b);
-        if (reshape) mark_fresh(b);
-        if (reshape && b.in_world) insert(b);
+        if (reshape)
+            mark_fresh(b);
+        if (reshape && b.in_world)
+            insert(b);
     }
 
     void insert(Body& b) {
@@ -486,17 +542,20 @@ struct PhysicsWorld::Impl {
 
     void set_flags(Body& b) {
         int flags = b.moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-        if (b.collider->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (b.collider->trigger)
+            flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         b.object.setCollisionFlags(flags);
         mark_fresh(b);
     }
 
     void solid_changed(const Body& b) {
-        if (!b.collider->trigger) ++solid_changes[static_cast<uint8_t>(b.collider->layer_id()) & 3u];
+        if (!b.collider->trigger)
+            ++solid_changes[static_cast<uint8_t>(b.collider->layer_id()) & 3u];
     }
 
     void mark_fresh(Body& b) {
-        if (b.fresh) return;
+        if (b.fresh)
+            return;
         b.fresh = true;
         fresh.push_back(&b);
     }
@@ -511,15 +570,17 @@ struct PhysicsWorld::Impl {
 
     // Scene position of a collider: its object's place in scene order, then its place on the object.
     // `index` holds (object, place in scene order) sorted by object; an object not in the scene goes last.
-    std::pair<size_t, size_t> order_of(const Collider* c,
-                                       const std::vector<std::pair<const SceneObject*, size_t>>& index) const {
+    std::pair<size_t, size_t> order_of(
+        const Collider* c, const std::vector<std::pair<const SceneObject*, size_t>>& index) const {
         const SceneObject& o = c->object();
-        auto it = std::lower_bound(index.begin(), index.end(), &o,
-                                   [](const auto& entry, const SceneObject* key) { return entry.first < key; });
+        auto it =
+            std::lower_bound(index.begin(), index.end(), &o,
+                             [](const auto& entry, const SceneObject* key) { return entry.first < key; });
         size_t oi = it != index.end() && it->first == &o ? it->second : std::numeric_limits<size_t>::max();
         size_t ci = 0;
         const auto& comps = o.components();
-        while (ci < comps.size() && comps[ci].get() != c) ++ci;
+        while (ci < comps.size() && comps[ci].get() != c)
+            ++ci;
         return {oi, ci};
     }
 
@@ -543,10 +604,13 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) 
 
 PhysicsWorld::~PhysicsWorld() = default;
 
-size_t PhysicsWorld::collider_count() const { return impl_->bodies.size(); }
+size_t PhysicsWorld::collider_count() const {
+    return impl_->bodies.size();
+}
 
 void PhysicsWorld::add(Collider& c) {
-    if (c.body) return;
+    if (c.body)
+        return;
     auto b = std::make_unique<Body>();
     b->collider = &c;
     b->seq = impl_->next_seq++;
@@ -556,15 +620,18 @@ void PhysicsWorld::add(Collider& c) {
     impl_->place(*b);
     impl_->insert(*b);
     c.body = b.get();
-    if (b->moving) impl_->moving.push_back(b.get());
+    if (b->moving)
+        impl_->moving.push_back(b.get());
     impl_->bodies.emplace(&c, std::move(b));
 }
 
 void PhysicsWorld::remove(Collider& c) {
     auto it = impl_->bodies.find(&c);
-    if (it == impl_->bodies.end()) return;
+    if (it == impl_->bodies.end())
+        return;
     Body* b = it->second.get();
-    if (b->in_world) impl_->world.removeCollisionObject(&b->object);
+    if (b->in_world)
+        impl_->world.removeCollisionObject(&b->object);
     std::erase(impl_->moving, b);
     std::erase(impl_->fresh, b);
     impl_->forget_pairs(&c);
@@ -575,7 +642,8 @@ void PhysicsWorld::remove(Collider& c) {
 
 void PhysicsWorld::make_moving(Collider& c) {
     auto it = impl_->bodies.find(&c);
-    if (it == impl_->bodies.end() || it->second->moving) return;
+    if (it == impl_->bodies.end() || it->second->moving)
+        return;
     Body& b = *it->second;
     impl_->world.removeCollisionObject(&b.object);
     b.moving = true;
@@ -587,27 +655,32 @@ void PhysicsWorld::make_moving(Collider& c) {
 uint64_t PhysicsWorld::solids_version(LayerMask layers) const {
     uint64_t v = 0;
     for (uint8_t l = 0; l < 4; ++l)
-        if (layers & (1u << l)) v += impl_->solid_changes[l];
+        if (layers & (1u << l))
+            v += impl_->solid_changes[l];
     return v;
 }
 
 void PhysicsWorld::sync_moving() {
     for (Body* b : impl_->moving) {
-        if (b->collider->object().transform_version() == b->version) continue;
+        if (b->collider->object().transform_version() == b->version)
+            continue;
         impl_->place(*b);
         impl_->world.updateSingleAabb(&b->object);
     }
 }
 
-std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance, const SceneObject* ignore) {
+std::optional<RayHit> PhysicsWorld::raycast(Vec3 origin, Vec3 dir, float max_distance,
+                                            const SceneObject* ignore) {
     Vec3 d = dir.normalized();
-    if (d.length_sq() == 0 || !(max_distance > 0)) return std::nullopt;
+    if (d.length_sq() == 0 || !(max_distance > 0))
+        return std::nullopt;
     float length = std::isinf(max_distance) ? k_long_ray : max_distance + k_reach_slack;
     sync_moving();
     NearestSolidRay cb(origin, d, length);
     cb.ignore = ignore;
     impl_->broadphase.rayTest(bt(origin), bt(origin + d * length), cb);
-    if (!cb.best) return std::nullopt;
+    if (!cb.best)
+        return std::nullopt;
     RayHit hit;
     hit.collider = cb.best->collider;
     hit.object = &hit.collider->object();
@@ -625,10 +698,12 @@ std::optional<RayHit> PhysicsWorld::raycast_screen(const Vec3& cam_pos, const Qu
     return raycast(cam_pos, cam_rot.rotate(local), max_distance);
 }
 
-std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, const Vec3& from, const Vec3& to,
-                                                    LayerMask layers, const SceneObject* ignore) {
+std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, const Vec3& from,
+                                                    const Vec3& to, LayerMask layers,
+                                                    const SceneObject* ignore) {
     Vec3 motion = to - from;
-    if (motion.length_sq() < 1e-14f) return std::nullopt;
+    if (motion.length_sq() < 1e-14f)
+        return std::nullopt;
     btCapsuleShape shape(radius, std::max(0.0f, height - 2.0f * radius));
     NearestSolidSweep cb;
     cb.layers = layers;
@@ -646,7 +721,8 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
     }
     btQuaternion upright(0, 0, 0, 1);
     impl_->world.convexSweepTest(&shape, btTransform(upright, bt(from)), btTransform(upright, bt(to)), cb);
-    if (!cb.best) return std::nullopt;
+    if (!cb.best)
+        return std::nullopt;
     SweepHit hit;
     hit.collider = cb.best->collider;
     hit.fraction = cb.m_closestHitFraction;
@@ -668,7 +744,8 @@ Vec3 PhysicsWorld::push_out_capsule(float radius, float height, const Vec3& cent
     capsule_bounds(radius, height, center, cb.lo, cb.hi);
     impl_->world.contactTest(&probe_object, cb);
     btVector3 total(0, 0, 0);
-    for (auto& [o, p] : cb.pushes) total += p;
+    for (auto& [o, p] : cb.pushes)
+        total += p;
     return pk_vec(total);
 }
 
@@ -684,17 +761,20 @@ void PhysicsWorld::step() {
         b->stepped_version = b->version;
         b->object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
     }
-    for (Body* b : m.fresh) b->object.forceActivationState(ACTIVE_TAG);
+    for (Body* b : m.fresh)
+        b->object.forceActivationState(ACTIVE_TAG);
     // Bullet keeps contact points from earlier steps for its solver; a shape passing straight through a zone
     // would keep a stale deep point and leave late. Pairs computed again start from no points.
     for (int i = 0; i < m.dispatcher.getNumManifolds(); ++i) {
         btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
-        if (mf->getBody0()->isActive() || mf->getBody1()->isActive()) mf->clearManifold();
+        if (mf->getBody0()->isActive() || mf->getBody1()->isActive())
+            mf->clearManifold();
     }
     m.world.performDiscreteCollisionDetection();
     for (Body* b : m.fresh) {
         b->fresh = false;
-        if (!b->moving) b->object.forceActivationState(ISLAND_SLEEPING);
+        if (!b->moving)
+            b->object.forceActivationState(ISLAND_SLEEPING);
     }
     m.fresh.clear();
 
@@ -706,13 +786,17 @@ void PhysicsWorld::step() {
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
         int points = mf->getNumContacts();
-        if (points == 0) continue;
+        if (points == 0)
+            continue;
         float nearest = mf->getContactPoint(0).getDistance();
-        for (int j = 1; j < points; ++j) nearest = std::min(nearest, mf->getContactPoint(j).getDistance());
-        if (nearest > k_touch) continue;
+        for (int j = 1; j < points; ++j)
+            nearest = std::min(nearest, mf->getContactPoint(j).getDistance());
+        if (nearest > k_touch)
+            continue;
         Collider* a = body_of(mf->getBody0())->collider;
         Collider* b = body_of(mf->getBody1())->collider;
-        if (&a->object() == &b->object()) continue;
+        if (&a->object() == &b->object())
+            continue;
         (a->trigger || b->trigger ? overlaps : touches).push_back(ordered(a, b));
     }
     for (PairList* l : {&overlaps, &touches}) {
@@ -735,7 +819,8 @@ void PhysicsWorld::step() {
     // Swapped, not moved: last step's lists become next step's scratch and keep their capacity.
     std::swap(m.overlaps, overlaps);
     std::swap(m.touches, touches);
-    if (left.empty() && entered.empty() && touched.empty()) return;
+    if (left.empty() && entered.empty() && touched.empty())
+        return;
 
     // Calls go out in scene order, whatever order Bullet found the pairs in.
     // Places in scene order of just the objects involved: one pass over the scene, no table of all of it.
@@ -750,9 +835,11 @@ void PhysicsWorld::step() {
     const auto& objects = m.scene.objects();
     for (size_t i = 0; i < objects.size(); ++i) {
         const SceneObject* o = objects[i];
-        auto it = std::lower_bound(index.begin(), index.end(), o,
-                                   [](const auto& entry, const SceneObject* key) { return entry.first < key; });
-        if (it != index.end() && it->first == o && it->second == std::numeric_limits<size_t>::max()) it->second = i;
+        auto it =
+            std::lower_bound(index.begin(), index.end(), o,
+                             [](const auto& entry, const SceneObject* key) { return entry.first < key; });
+        if (it != index.end() && it->first == o && it->second == std::numeric_limits<size_t>::max())
+            it->second = i;
     }
     using Key = std::pair<std::pair<size_t, size_t>, std::pair<size_t, size_t>>;
     struct Event {
@@ -779,7 +866,8 @@ void PhysicsWorld::step() {
         SceneObject& o = self.object();
         for (size_t i = 0; i < o.components().size(); ++i) {
             Component* c = o.components()[i].get();
-            if (c->active()) (c->*call)(other);
+            if (c->active())
+                (c->*call)(other);
         }
     };
     // Arranged before any call goes out: a call may reach code that steps this world again.
@@ -787,26 +875,35 @@ void PhysicsWorld::step() {
                              touched_events = arrange(touched);
     // A call may hide an object: its colliders leave the world and their pending calls are dropped.
     for (const Event& e : left_events) {
-        if (!e.first->body || !e.second->body) continue;
+        if (!e.first->body || !e.second->body)
+            continue;
         deliver(*e.first, *e.second, &Component::trigger_leave);
-        if (e.second->body && e.first->body) deliver(*e.second, *e.first, &Component::trigger_leave);
+        if (e.second->body && e.first->body)
+            deliver(*e.second, *e.first, &Component::trigger_leave);
     }
     for (const Event& e : entered_events) {
-        if (!holds(m.overlaps, ordered(e.first, e.second))) continue;
+        if (!holds(m.overlaps, ordered(e.first, e.second)))
+            continue;
         deliver(*e.first, *e.second, &Component::trigger_enter);
-        if (holds(m.overlaps, ordered(e.first, e.second))) deliver(*e.second, *e.first, &Component::trigger_enter);
+        if (holds(m.overlaps, ordered(e.first, e.second)))
+            deliver(*e.second, *e.first, &Component::trigger_enter);
     }
     for (const Event& e : touched_events) {
-        if (!holds(m.touches, ordered(e.first, e.second))) continue;
+        if (!holds(m.touches, ordered(e.first, e.second)))
+            continue;
         deliver(*e.first, *e.second, &Component::contact);
-        if (holds(m.touches, ordered(e.first, e.second))) deliver(*e.second, *e.first, &Component::contact);
+        if (holds(m.touches, ordered(e.first, e.second)))
+            deliver(*e.second, *e.first, &Component::contact);
     }
 }
 
 void PhysicsWorld::scene_loaded(Scene& scene) {
-    for (Collider* c : scene.all_of<Collider>()) c->validate();
+    for (Collider* c : scene.all_of<Collider>())
+        c->validate();
 }
 
-void PhysicsWorld::fixed_step(Scene& /*scene*/, double /*step_seconds*/) { step(); }
+void PhysicsWorld::fixed_step(Scene& /*scene*/, double /*step_seconds*/) {
+    step();
+}
 
 }  // namespace pk

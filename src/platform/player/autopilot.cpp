@@ -13,10 +13,10 @@ namespace pk {
 
 namespace {
 
-constexpr float k_turn_rate = 270.0f;     // degrees per second the autopilot turns, like a quick thumb
-constexpr double k_stuck = 1.2;           // seconds without progress before it presses the action button
-constexpr int k_door_presses = 4;         // presses without progress before a walk fails
-constexpr float k_storey = 1.6f;          // height difference from which a watcher stands on another floor
+constexpr float k_turn_rate = 270.0f;  // degrees per second the autopilot turns, like a quick thumb
+constexpr double k_stuck = 1.2;        // seconds without progress before it presses the action button
+constexpr int k_door_presses = 4;      // presses without progress before a walk fails
+constexpr float k_storey = 1.6f;       // height difference from which a watcher stands on another floor
 
 std::string fmt(const Vec3& v) {
     char b[96];
@@ -30,10 +30,14 @@ float horizontal(const Vec3& a, const Vec3& b) {
 }
 
 // Within a storey of each other: the same floor, or a stair's lower half.
-bool same_floor(const Vec3& a, const Vec3& b) { return std::abs(a.y - b.y) < k_storey; }
+bool same_floor(const Vec3& a, const Vec3& b) {
+    return std::abs(a.y - b.y) < k_storey;
+}
 
 // Signed difference of two angles in degrees, in (-180, 180].
-float angle_delta(float to, float from) { return std::remainder(to - from, 360.0f); }
+float angle_delta(float to, float from) {
+    return std::remainder(to - from, 360.0f);
+}
 
 }  // namespace
 
@@ -114,7 +118,8 @@ void Autopilot::wait_hidden(const std::string& path, double timeout) {
     add(std::move(s));
 }
 
-void Autopilot::wait_clear(const std::string& watcher, Vec3 point, float distance, double timeout, bool facing) {
+void Autopilot::wait_clear(const std::string& watcher, Vec3 point, float distance, double timeout,
+                           bool facing) {
     Step s;
     s.kind = Step::Kind::wait_clear;
     s.target = watcher;
@@ -150,14 +155,16 @@ void Autopilot::call(std::string label, std::function<void(Scene&)> fn) {
 }
 
 void Autopilot::finish_step(const std::string& how) {
-    if (report_) report_("autopilot: " + steps_.front().label + " " + how);
+    if (report_)
+        report_("autopilot: " + steps_.front().label + " " + how);
     steps_.pop_front();
     step_begun_ = false;
 }
 
 void Autopilot::fail(const std::string& why) {
     failure_ = "autopilot: " + (steps_.empty() ? std::string() : steps_.front().label + ": ") + why;
-    if (report_) report_(failure_);
+    if (report_)
+        report_(failure_);
     steps_.clear();
 }
 
@@ -168,7 +175,8 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
         release_tap_ = false;
         return;
     }
-    if (failed() || steps_.empty()) return;
+    if (failed() || steps_.empty())
+        return;
     const double now = scene.time().time();
     Step& step = steps_.front();
     if (!step_begun_) {
@@ -183,86 +191,106 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
     SceneObject* player = scene.find_with_tag(player_tag_);
 
     switch (step.kind) {
-        case Step::Kind::wait:
-            if (elapsed >= step.seconds) finish_step("done");
-            return;
-        case Step::Kind::call:
-            step.fn(scene);
+    case Step::Kind::wait:
+        if (elapsed >= step.seconds)
             finish_step("done");
-            return;
-        case Step::Kind::wait_shown:
-        case Step::Kind::wait_hidden: {
-            SceneObject* o = scene.find_path(step.target);
-            if (!o) return fail("no object at " + step.target);
-            bool want = step.kind == Step::Kind::wait_shown;
-            if (o->shown() == want) return finish_step("done");
-            if (elapsed > step.seconds) return fail(std::string("still ") + (want ? "hidden" : "shown") + " after " +
-                                                    std::to_string(static_cast<int>(step.seconds)) + " s");
+        return;
+    case Step::Kind::call:
+        step.fn(scene);
+        finish_step("done");
+        return;
+    case Step::Kind::wait_shown:
+    case Step::Kind::wait_hidden: {
+        SceneObject* o = scene.find_path(step.target);
+        if (!o)
+            return fail("no object at " + step.target);
+        bool want = step.kind == Step::Kind::wait_shown;
+        if (o->shown() == want)
+            return finish_step("done");
+        if (elapsed > step.seconds)
+            return fail(std::string("still ") + (want ? "hidden" : "shown") + " after " +
+                        std::to_string(static_cast<int>(step.seconds)) + " s");
+        return;
+    }
+    case Step::Kind::wait_clear:
+    case Step::Kind::wait_near: {
+        SceneObject* o = scene.find_path(step.target);
+        if (!o)
+            return fail("no object at " + step.target);
+        const bool away = step.kind == Step::Kind::wait_clear;
+        if (away ? watcher_clear(*o, step)
+                 : (o->shown() && same_floor(o->position(), step.point) &&
+                    horizontal(o->position(), step.point) <= step.distance))
+            return finish_step("done");
+        if (elapsed > step.seconds)
+            return fail(std::string(away ? "she stayed in the way" : "she never came") + " for " +
+                        std::to_string(static_cast<int>(step.seconds)) + " s; she is at " +
+                        fmt(o->position()));
+        return;
+    }
+    case Step::Kind::action:
+        s.action_pressed = true;
+        finish_step("done");
+        return;
+    case Step::Kind::tap_if_shown:
+    case Step::Kind::tap: {
+        SceneObject* o = scene.find_path(step.target);
+        if (!o)
+            return fail("no object at " + step.target);
+        if (!o->shown() && step.kind == Step::Kind::tap_if_shown)
+            return finish_step("skipped (not shown)");
+        if (!o->shown()) {
+            if (elapsed > 10)
+                return fail("the button is not shown");
             return;
         }
-        case Step::Kind::wait_clear:
-        case Step::Kind::wait_near: {
-            SceneObject* o = scene.find_path(step.target);
-            if (!o) return fail("no object at " + step.target);
-            const bool away = step.kind == Step::Kind::wait_clear;
-            if (away ? watcher_clear(*o, step) : (o->shown() && same_floor(o->position(), step.point) &&
-                                                    horizontal(o->position(), step.point) <= step.distance))
-                return finish_step("done");
-            if (elapsed > step.seconds)
-                return fail(std::string(away ? "she stayed in the way" : "she never came") + " for " +
-                            std::to_string(static_cast<int>(step.seconds)) + " s; she is at " + fmt(o->position()));
-            return;
-        }
-        case Step::Kind::action:
-            s.action_pressed = true;
-            finish_step("done");
-            return;
-        case Step::Kind::tap_if_shown:
-        case Step::Kind::tap: {
-            SceneObject* o = scene.find_path(step.target);
-            if (!o) return fail("no object at " + step.target);
-            if (!o->shown() && step.kind == Step::Kind::tap_if_shown) return finish_step("skipped (not shown)");
-            if (!o->shown()) {
-                if (elapsed > 10) return fail("the button is not shown");
-                return;
-            }
-            auto at = locate_button_ ? locate_button_(scene, *o) : std::nullopt;
-            if (!at) return fail("the button has no place on screen");
-            tap_x_ = at->first;
-            tap_y_ = at->second;
-            s.add_touch(1, TouchPhase::began, tap_x_, tap_y_);
-            release_tap_ = true;
-            finish_step("done");
-            return;
-        }
-        case Step::Kind::walk_to:
-        case Step::Kind::face:
-            break;
+        auto at = locate_button_ ? locate_button_(scene, *o) : std::nullopt;
+        if (!at)
+            return fail("the button has no place on screen");
+        tap_x_ = at->first;
+        tap_y_ = at->second;
+        s.add_touch(1, TouchPhase::began, tap_x_, tap_y_);
+        release_tap_ = true;
+        finish_step("done");
+        return;
+    }
+    case Step::Kind::walk_to:
+    case Step::Kind::face:
+        break;
     }
     if (!player) {
         // The game took the player away in the middle of a walk (he reached the exit and the final cut scene
         // began): the walk has done what it was for.
-        if (step.kind == Step::Kind::walk_to && elapsed > 0) return finish_step("done (the player was taken away)");
+        if (step.kind == Step::Kind::walk_to && elapsed > 0)
+            return finish_step("done (the player was taken away)");
         return fail("no shown object tagged \"" + player_tag_ + "\"");
     }
-    if (elapsed > step_timeout_) return fail("no success after " + std::to_string(static_cast<int>(step_timeout_)) +
-                                             " s; the player is at " + fmt(player->position()));
+    if (elapsed > step_timeout_)
+        return fail("no success after " + std::to_string(static_cast<int>(step_timeout_)) +
+                    " s; the player is at " + fmt(player->position()));
     if (step.kind == Step::Kind::walk_to) {
-        if (steer_walk(s, scene, *player)) finish_step("done");
+        if (steer_walk(s, scene, *player))
+            finish_step("done");
         return;
     }
     SceneObject* o = scene.find_path(step.target);
-    if (!o) return fail("no object at " + step.target);
-    if (steer_face(s, scene, *player, o->position())) finish_step("done");
+    if (!o)
+        return fail("no object at " + step.target);
+    if (steer_face(s, scene, *player, o->position()))
+        finish_step("done");
 }
 
 bool Autopilot::watcher_clear(const SceneObject& watcher, const Step& step) {
-    if (!watcher.shown()) return true;
+    if (!watcher.shown())
+        return true;
     const Vec3 at = watcher.position();
     // Eyes at head height look along her own floor: from another floor she cannot see the place.
-    if (!same_floor(at, step.point)) return true;
-    if (horizontal(at, step.point) <= step.distance) return false;
-    if (!step.facing) return true;
+    if (!same_floor(at, step.point))
+        return true;
+    if (horizontal(at, step.point) <= step.distance)
+        return false;
+    if (!step.facing)
+        return true;
     // Facing it: the point lies in front of her, within a right angle of where she looks.
     const Vec3 f = watcher.forward();
     return f.x * (step.point.x - at.x) + f.z * (step.point.z - at.z) <= 0;
@@ -282,7 +310,8 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
     }
     Vec3 at = player.position();
     float dist = horizontal(at, goal);
-    if (dist <= step.tolerance && std::abs(at.y - goal.y) < 1.6f) return true;
+    if (dist <= step.tolerance && std::abs(at.y - goal.y) < 1.6f)
+        return true;
 
     auto* nav = scene.system<NavWorld>();
     // A path from where the player stands now, every frame (a query costs a few microseconds), so the
@@ -305,7 +334,8 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
     float remaining = dist;
     if (next_index < path_.size()) {
         remaining = distance(at, next);
-        for (size_t i = next_index + 1; i < path_.size(); ++i) remaining += distance(path_[i - 1], path_[i]);
+        for (size_t i = next_index + 1; i < path_.size(); ++i)
+            remaining += distance(path_[i - 1], path_[i]);
     }
     // A long stall means something blocks the way.
     if (remaining < best_distance_ - 0.05f) {
@@ -331,7 +361,8 @@ bool Autopilot::steer_walk(InputSnapshot& s, Scene& scene, SceneObject& player) 
     float ad = std::abs(d);
     s.move_y = ad < 25 ? 1.0f : ad < 60 ? 0.35f : 0.0f;
     // Level the view while walking, so the camera looks where it goes.
-    if (fp) s.look_dy = std::clamp(-fp->pitch(), -max_turn, max_turn);
+    if (fp)
+        s.look_dy = std::clamp(-fp->pitch(), -max_turn, max_turn);
     return false;
 }
 
@@ -344,7 +375,8 @@ bool Autopilot::steer_face(InputSnapshot& s, Scene& scene, SceneObject& player, 
     float want_yaw = degrees(std::atan2(target.x - from.x, target.z - from.z));
     float want_pitch = degrees(std::atan2(target.y - from.y, horizontal(from, target)));
     float dy = angle_delta(want_yaw, yaw), dp = want_pitch - pitch;
-    if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f) return true;
+    if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f)
+        return true;
     float max_turn = k_turn_rate * static_cast<float>(std::max(scene.time().unscaled_delta(), 1e-3));
     s.look_dx = std::clamp(dy, -max_turn, max_turn);
     s.look_dy = std::clamp(dp, -max_turn, max_turn);

@@ -25,19 +25,23 @@ void FirstPersonController::set_look(float yaw_deg, float pitch_deg) {
 void FirstPersonController::apply_look() {
     object().set_rotation(Quat::euler({0, yaw_, 0}));
     // Pitch is about the camera's local X; looking up is a negative rotation about +X in this world.
-    if (camera) camera->set_local_rotation(Quat::euler({-pitch_, 0, 0}));
+    if (camera)
+        camera->set_local_rotation(Quat::euler({-pitch_, 0, 0}));
 }
 
 void FirstPersonController::update() {
     auto* motor = object().get<CharacterMotor>();
     auto* input = scene().module<InputModule>();
     if (!controls_enabled || !input) {
-        if (motor) motor->stop();
+        if (motor)
+            motor->stop();
         return;
     }
     const InputSnapshot& s = input->snapshot();
-    if (s.look_dx != 0 || s.look_dy != 0) set_look(yaw_ + s.look_dx, pitch_ + s.look_dy);
-    if (!motor) return;
+    if (s.look_dx != 0 || s.look_dy != 0)
+        set_look(yaw_ + s.look_dx, pitch_ + s.look_dy);
+    if (!motor)
+        return;
     float r = radians(yaw_);
     Vec3 forward{std::sin(r), 0, std::cos(r)};
     Vec3 right{std::cos(r), 0, -std::sin(r)};
@@ -45,7 +49,8 @@ void FirstPersonController::update() {
 }
 
 void FirstPersonController::on_disable() {
-    if (auto* motor = object().get<CharacterMotor>()) motor->stop();
+    if (auto* motor = object().get<CharacterMotor>())
+        motor->stop();
 }
 
 void FirstPersonController::register_type(ComponentRegistry& r) {

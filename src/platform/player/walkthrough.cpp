@@ -13,30 +13,39 @@ namespace {
 
 using json = nlohmann::json;
 
-[[noreturn]] void fail(const std::string& where, const std::string& what) { throw EngineError(where + ": " + what); }
+[[noreturn]] void fail(const std::string& where, const std::string& what) {
+    throw EngineError(where + ": " + what);
+}
 
 std::string need_string(const json& step, const char* key, const std::string& where) {
     auto it = step.find(key);
-    if (it == step.end()) fail(where, std::string("missing \"") + key + "\"");
-    if (!it->is_string()) fail(where + "/" + key, "expected a string");
+    if (it == step.end())
+        fail(where, std::string("missing \"") + key + "\"");
+    if (!it->is_string())
+        fail(where + "/" + key, "expected a string");
     return it->get<std::string>();
 }
 
-double need_number(const json& step, const char* key, const std::string& where, double fallback, bool required) {
+double need_number(const json& step, const char* key, const std::string& where, double fallback,
+                   bool required) {
     auto it = step.find(key);
     if (it == step.end()) {
-        if (required) fail(where, std::string("missing \"") + key + "\"");
+        if (required)
+            fail(where, std::string("missing \"") + key + "\"");
         return fallback;
     }
-    if (!it->is_number()) fail(where + "/" + key, "expected a number");
+    if (!it->is_number())
+        fail(where + "/" + key, "expected a number");
     double v = it->get<double>();
-    if (!(v >= 0) || v > 1e6) fail(where + "/" + key, "expected a number from 0 to 1000000");
+    if (!(v >= 0) || v > 1e6)
+        fail(where + "/" + key, "expected a number from 0 to 1000000");
     return v;
 }
 
 Vec3 need_point(const json& step, const std::string& where) {
     auto it = step.find("point");
-    if (it == step.end()) fail(where, "missing \"point\"");
+    if (it == step.end())
+        fail(where, "missing \"point\"");
     const json& p = *it;
     if (!p.is_array() || p.size() != 3 || !p[0].is_number() || !p[1].is_number() || !p[2].is_number())
         fail(where + "/point", "expected [x, y, z]");
@@ -58,7 +67,8 @@ void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::s
     for (size_t i = 0; i < steps.size(); ++i) {
         const std::string where = source + ": /steps/" + std::to_string(i);
         const json& st = steps[i];
-        if (!st.is_object()) fail(where, "expected an object");
+        if (!st.is_object())
+            fail(where, "expected an object");
         for (auto it = st.begin(); it != st.end(); ++it)
             if (it.key() != "do" && it.key() != "target" && it.key() != "point" && it.key() != "tolerance" &&
                 it.key() != "seconds" && it.key() != "distance" && it.key() != "facing" && it.key() != "note")
@@ -91,27 +101,31 @@ void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::s
             const float d = static_cast<float>(need_number(st, "distance", where, 0, true));
             const double seconds = need_number(st, "seconds", where, 120, false);
             if (what == "wait_near") {
-                if (st.contains("facing")) fail(where + "/facing", "only wait_clear takes \"facing\"");
+                if (st.contains("facing"))
+                    fail(where + "/facing", "only wait_clear takes \"facing\"");
                 pilot.wait_near(watcher, p, d, seconds);
             } else {
                 bool facing = true;
                 if (st.contains("facing")) {
-                    if (!st["facing"].is_boolean()) fail(where + "/facing", "expected true or false");
+                    if (!st["facing"].is_boolean())
+                        fail(where + "/facing", "expected true or false");
                     facing = st["facing"].get<bool>();
                 }
                 pilot.wait_clear(watcher, p, d, seconds, facing);
             }
         } else {
-            fail(where + "/do", "unknown step \"" + what +
-                                    "\" (walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, "
-                                    "wait_clear, wait_near)");
+            fail(where + "/do",
+                 "unknown step \"" + what +
+                     "\" (walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, "
+                     "wait_clear, wait_near)");
         }
     }
 }
 
 void load_walkthrough(Autopilot& pilot, const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw EngineError(file.string() + ": cannot read the walkthrough");
+    if (!in)
+        throw EngineError(file.string() + ": cannot read the walkthrough");
     std::stringstream ss;
     ss << in.rdbuf();
     load_walkthrough_text(pilot, ss.str(), file.string());

@@ -471,8 +471,8 @@ private:
             }
     }
 
-    // Draws the chunks of batch `i` that `frustum` sees, neighbouring ones in one call; returns the calls made
-    // and adds the triangles drawn to `triangles`.
+    // Draws the chunks of batch `i` that `frustum` sees, neighbouring ones in one call; returns the calls
+    // made and adds the triangles drawn to `triangles`.
     int draw_chunks(size_t i, const Frustum& frustum, long& triangles) {
         const GpuBatch& g = gpu_batches_[i];
         if (g.count == 0)
@@ -619,8 +619,8 @@ private:
         Vec3 r = rot.rotate({1, 0, 0}), u = rot.rotate({0, 1, 0}), fw = rot.rotate({0, 0, 1});
         Vec3 centre = eye + forward * (extent * 0.5f);
         texel = 2 * extent / k_shadow_size;
-        // Whole steps of texels across the light, so shadow edges do not crawl; the same steps along it, so the
-        // depths stored for the static scene stay valid while the box stays put.
+        // Whole steps of texels across the light, so shadow edges do not crawl; the same steps along it, so
+        // the depths stored for the static scene stay valid while the box stays put.
         float step = texel * k_shadow_step_texels;
         float cx = std::floor(dot(centre, r) / step) * step;
         float cy = std::floor(dot(centre, u) / step) * step;
@@ -631,8 +631,8 @@ private:
     }
 
     // Brings the shadow map up to date: the static batches are drawn into their own map only when the sun's
-    // box moved or a batch changed, and the map sampled is that one plus the moving casters, redrawn only when
-    // one of them moved, came or went.
+    // box moved or a batch changed, and the map sampled is that one plus the moving casters, redrawn only
+    // when one of them moved, came or went.
     void draw_shadow_map(const Mat4& light_vp) {
         Frustum frustum(light_vp);
         // Single renderers that have kept still for a while go into the kept map with the static batches;
@@ -649,7 +649,8 @@ private:
             if (settled)
                 settled_.push_back(&s);
             auto kept = kept_casters_.find(s.r);
-            if (kept != kept_casters_.end() && kept->second.mesh == s.mesh && same(kept->second.model, s.model)) {
+            if (kept != kept_casters_.end() && kept->second.mesh == s.mesh &&
+                same(kept->second.model, s.model)) {
                 ++kept_seen;
                 continue;
             }

@@ -50,14 +50,15 @@ void StaticBatches::build(const std::vector<MeshRenderer*>& renderers) {
             // A mirroring transform turns the winding inside out; swap two corners to keep faces outward.
             for (size_t i = 0; i + 2 < c.mesh.indices.size(); i += 3)
                 std::swap(c.mesh.indices[i + 1], c.mesh.indices[i + 2]);
-        // Large pieces (a lawn, a long wall) get coarser blocks of their own rather than stretching the bounds
-        // of the small things around them.
+        // Large pieces (a lawn, a long wall) get coarser blocks of their own rather than stretching the
+        // bounds of the small things around them.
         Vec3 extent = c.hi - c.lo;
         bool large = std::max({extent.x, extent.y, extent.z}) > 2 * k_chunk_size;
         float cube = large ? 4 * k_chunk_size : k_chunk_size;
         Vec3 centre = (c.lo + c.hi) * 0.5f;
         c.cell = {large ? 1 : 0, static_cast<int>(std::floor(centre.x / cube)),
-                  static_cast<int>(std::floor(centre.y / cube)), static_cast<int>(std::floor(centre.z / cube))};
+                  static_cast<int>(std::floor(centre.y / cube)),
+                  static_cast<int>(std::floor(centre.z / cube))};
         candidates.push_back(std::move(c));
     }
     std::stable_sort(candidates.begin(), candidates.end(),

@@ -13,16 +13,21 @@ Component::~Component() {
     SingleSlot::clear_pointing_to(this);
 }
 
-Scene& Component::scene() const { return object_->scene(); }
+Scene& Component::scene() const {
+    return object_->scene();
+}
 
 void Component::set_enabled(bool on) {
-    if (enabled_ == on) return;
+    if (enabled_ == on)
+        return;
     enabled_ = on;
     object_->structure_changed();
     object_->run_lifecycle(object_->shown());
 }
 
-bool Component::active() const { return enabled_ && object_ && object_->shown(); }
+bool Component::active() const {
+    return enabled_ && object_ && object_->shown();
+}
 
 void Component::invoke(std::string_view op, double delay) {
     scene().scheduler().schedule(*this, type().op(op), delay);
@@ -32,15 +37,22 @@ void Component::invoke_repeating(std::string_view op, double first_delay, double
     scene().scheduler().schedule(*this, type().op(op), first_delay, period);
 }
 
-void Component::cancel_invoke() { scene().scheduler().cancel(*this); }
+void Component::cancel_invoke() {
+    scene().scheduler().cancel(*this);
+}
 
-void Component::cancel_invoke(std::string_view op) { scene().scheduler().cancel(*this, op); }
+void Component::cancel_invoke(std::string_view op) {
+    scene().scheduler().cancel(*this, op);
+}
 
-bool Component::is_invoking(std::string_view op) const { return scene().scheduler().is_scheduled(*this, op); }
+bool Component::is_invoking(std::string_view op) const {
+    return scene().scheduler().is_scheduled(*this, op);
+}
 
 void Component::begin(Routine routine) {
     Routine::Handle h = routine.release();
-    if (!h) return;
+    if (!h)
+        return;
     h.promise().owner = this;
     routines_.push_back(h);
     Scheduler::step(h);  // the first step runs now
@@ -48,7 +60,8 @@ void Component::begin(Routine routine) {
 
 void Component::forget_routine(Routine::Handle h) {
     auto it = std::find(routines_.begin(), routines_.end(), h);
-    if (it == routines_.end()) return;
+    if (it == routines_.end())
+        return;
     routines_.erase(it);
     scene().scheduler().forget(h);
     h.destroy();
@@ -57,7 +70,8 @@ void Component::forget_routine(Routine::Handle h) {
 void Component::stop_routines() {
     auto list = routines_;
     for (auto h : list) {
-        if (h.promise().cancelled) continue;
+        if (h.promise().cancelled)
+            continue;
         if (Scheduler::running_routine() == h.address()) {
             // It is stopping itself from inside its own step: destroy it once that step returns.
             h.promise().cancelled = true;
@@ -68,9 +82,17 @@ void Component::stop_routines() {
     }
 }
 
-ProgressStore& Component::store() const { return scene().store(); }
-Log& Component::log() const { return scene().log(); }
-GameClock& Component::time() const { return scene().time(); }
-AppServices& Component::app() const { return scene().app(); }
+ProgressStore& Component::store() const {
+    return scene().store();
+}
+Log& Component::log() const {
+    return scene().log();
+}
+GameClock& Component::time() const {
+    return scene().time();
+}
+AppServices& Component::app() const {
+    return scene().app();
+}
 
 }  // namespace pk

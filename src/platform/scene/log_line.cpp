@@ -8,7 +8,8 @@
 namespace pk {
 
 void LogLine::start() {
-    if (!on_start) return;
+    if (!on_start)
+        return;
     if (period > 0)
         invoke_repeating("fire", delay, period);
     else

@@ -14,11 +14,17 @@ namespace {
 uint64_t g_structure_counter = 0;
 }  // namespace
 
-Scene::Scene(std::string name, RunContext& run) : name_(std::move(name)), run_(run) { structure_changed(); }
+Scene::Scene(std::string name, RunContext& run) : name_(std::move(name)), run_(run) {
+    structure_changed();
+}
 
-void Scene::structure_changed() { structure_version_ = ++g_structure_counter; }
+void Scene::structure_changed() {
+    structure_version_ = ++g_structure_counter;
+}
 
-Scene::~Scene() { clear(); }
+Scene::~Scene() {
+    clear();
+}
 
 SceneObject& Scene::create_object(std::string name, SceneObject* parent) {
     auto obj = std::make_unique<SceneObject>(*this, std::move(name));
@@ -51,66 +57,82 @@ void Scene::order_changed() {
 }
 
 void Scene::rebuild_order() const {
-    if (!order_dirty_) return;
+    if (!order_dirty_)
+        return;
     order_.clear();
     order_.reserve(owned_.size());
     std::vector<SceneObject*> stack;
-    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(*it);
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it)
+        stack.push_back(*it);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
         order_.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it)
+            stack.push_back(*it);
     }
     order_dirty_ = false;
 }
 
 SceneObject* Scene::find(std::string_view name) const {
     for (auto* o : order())
-        if (o->active_ && o->name_ == name) return o;
+        if (o->active_ && o->name_ == name)
+            return o;
     return nullptr;
 }
 
 SceneObject* Scene::find_with_tag(std::string_view tag) const {
     for (auto* o : order())
-        if (o->active_ && o->tag_ == tag) return o;
+        if (o->active_ && o->tag_ == tag)
+            return o;
     return nullptr;
 }
 
 std::vector<SceneObject*> Scene::find_all_with_tag(std::string_view tag) const {
     std::vector<SceneObject*> out;
     for (auto* o : order())
-        if (o->active_ && o->tag_ == tag) out.push_back(o);
+        if (o->active_ && o->tag_ == tag)
+            out.push_back(o);
     return out;
 }
 
 namespace {
 // Walks `parts` down from `list`; where several siblings share a name, tries each in order.
-SceneObject* walk(const std::vector<SceneObject*>& list, const std::vector<std::string_view>& parts, size_t i) {
+SceneObject* walk(const std::vector<SceneObject*>& list, const std::vector<std::string_view>& parts,
+                  size_t i) {
     for (auto* o : list) {
-        if (o->name() != parts[i]) continue;
-        if (i + 1 == parts.size()) return o;
-        if (SceneObject* hit = walk(o->children(), parts, i + 1)) return hit;
+        if (o->name() != parts[i])
+            continue;
+        if (i + 1 == parts.size())
+            return o;
+        if (SceneObject* hit = walk(o->children(), parts, i + 1))
+            return hit;
     }
     return nullptr;
 }
 }  // namespace
 
 SceneObject* Scene::find_path(std::string_view path) const {
-    if (path.empty() || path[0] != '/') return nullptr;
+    if (path.empty() || path[0] != '/')
+        return nullptr;
     std::vector<std::string_view> parts;
     size_t pos = 1;
     while (pos <= path.size()) {
         size_t end = path.find('/', pos);
-        if (end == std::string_view::npos) end = path.size();
-        if (end > pos) parts.push_back(path.substr(pos, end - pos));
+        if (end == std::string_view::npos)
+            end = path.size();
+        if (end > pos)
+            parts.push_back(path.substr(pos, end - pos));
         pos = end + 1;
     }
-    if (parts.empty()) return nullptr;
+    if (parts.empty())
+        return nullptr;
     return walk(roots_, parts, 0);
 }
 
-void Scene::load_scene(const std::string& name) { run_.scenes->request(name); }
+void Scene::load_scene(const std::string& name) {
+    run_.scenes->request(name);
+}
 
 void Scene::begin_lifecycle() {
     live_ = true;
@@ -121,7 +143,8 @@ void Scene::begin_lifecycle() {
     // Created first for every shown object, in scene order; then on_enable.
     auto snapshot = order();
     for (auto* o : snapshot) {
-        if (!o->active_) continue;
+        if (!o->active_)
+            continue;
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component* c = o->components_[i].get();
             if (!c->created_ && o->active_) {
@@ -131,7 +154,8 @@ void Scene::begin_lifecycle() {
         }
     }
     for (auto* o : snapshot)
-        if (o->active_) o->run_lifecycle(true);
+        if (o->active_)
+            o->run_lifecycle(true);
 }
 
 void Scene::rebuild_active() {
@@ -139,24 +163,31 @@ void Scene::rebuild_active() {
     fixed_list_.clear();
     unstarted_ = 0;
     for (auto* o : order()) {
-        if (!o->active_) continue;
+        if (!o->active_)
+            continue;
         for (auto& c : o->components_) {
-            if (!c->active_) continue;
-            if (c->type_->has_update() || !c->started_) active_list_.push_back(c.get());
-            if (!c->started_) ++unstarted_;
-            if (c->type_->has_fixed_update()) fixed_list_.push_back(c.get());
+            if (!c->active_)
+                continue;
+            if (c->type_->has_update() || !c->started_)
+                active_list_.push_back(c.get());
+            if (!c->started_)
+                ++unstarted_;
+            if (c->type_->has_fixed_update())
+                fixed_list_.push_back(c.get());
         }
     }
     active_dirty_ = false;
 }
 
 void Scene::run_fixed_updates() {
-    if (active_dirty_) rebuild_active();
+    if (active_dirty_)
+        rebuild_active();
     // Index loop over the list as it stood: components switched off meanwhile are skipped by their flag,
     // components switched on join from the next pass.
     for (size_t i = 0; i < fixed_list_.size(); ++i) {
         Component* c = fixed_list_[i];
-        if (c->active_ && c->started_) c->fixed_update();
+        if (c->active_ && c->started_)
+            c->fixed_update();
     }
 }
 
@@ -171,7 +202,8 @@ Component& idle_component() {
 
 void Scene::active_changed(Component* c, bool now) {
     active_dirty_ = true;
-    if (!updating_) return;
+    if (!updating_)
+        return;
     if (!now) {
         for (size_t i = 0; i < active_list_.size(); ++i)
             if (active_list_[i] == c) {
@@ -190,7 +222,8 @@ void Scene::active_changed(Component* c, bool now) {
 }
 
 void Scene::run_updates() {
-    if (active_dirty_) rebuild_active();
+    if (active_dirty_)
+        rebuild_active();
     const size_t n = active_list_.size();
     if (unstarted_ == 0) {
         // Every component of the list is active and started. One switched off during the pass is swapped
@@ -205,48 +238,59 @@ void Scene::run_updates() {
         } pass{*this};
         updating_ = true;
         Component* const* list = active_list_.data();
-        for (size_t i = 0; i < n; ++i) list[i]->update();
+        for (size_t i = 0; i < n; ++i)
+            list[i]->update();
         return;
     }
     for (size_t i = 0; i < n; ++i) {
         Component* c = active_list_[i];
-        if (!c->active_) continue;
+        if (!c->active_)
+            continue;
         if (!c->started_) {
             c->started_ = true;
             --unstarted_;
             c->start();
             // Types without an update of their own leave the pass once started.
-            if (!c->type_->has_update()) active_dirty_ = true;
-            if (!c->active_) continue;
+            if (!c->type_->has_update())
+                active_dirty_ = true;
+            if (!c->active_)
+                continue;
         }
         c->update();
     }
 }
 
 void Scene::destroy_subtree(SceneObject* obj) {
-    for (auto* c : obj->children_) destroy_subtree(c);
+    for (auto* c : obj->children_)
+        destroy_subtree(c);
     for (auto& c : obj->components_) {
         if (c->active_) {
             c->active_ = false;
-            if (updating_) active_changed(c.get(), false);
+            if (updating_)
+                active_changed(c.get(), false);
             c->on_disable();
         }
-        if (c->created_) c->destroyed();
+        if (c->created_)
+            c->destroyed();
         c->stop_routines();
         run_.scheduler->cancel(*c);
     }
 }
 
 void Scene::flush_destroyed() {
-    if (!has_destroyed_) return;
+    if (!has_destroyed_)
+        return;
     has_destroyed_ = false;
     std::unordered_set<SceneObject*> dying;
     for (auto* o : order())
-        if (o->destroy_pending_ || (o->parent_ && dying.count(o->parent_))) dying.insert(o);
+        if (o->destroy_pending_ || (o->parent_ && dying.count(o->parent_)))
+            dying.insert(o);
     for (auto* o : order())
-        if (o->destroy_pending_ && (!o->parent_ || !dying.count(o->parent_))) destroy_subtree(o);
+        if (o->destroy_pending_ && (!o->parent_ || !dying.count(o->parent_)))
+            destroy_subtree(o);
     for (auto* o : order())
-        if (dying.count(o) && o->parent_ && !dying.count(o->parent_)) std::erase(o->parent_->children_, o);
+        if (dying.count(o) && o->parent_ && !dying.count(o->parent_))
+            std::erase(o->parent_->children_, o);
     std::erase_if(roots_, [&](SceneObject* o) { return dying.count(o) > 0; });
     std::erase_if(owned_, [&](const std::unique_ptr<SceneObject>& o) { return dying.count(o.get()) > 0; });
     order_changed();
@@ -254,7 +298,8 @@ void Scene::flush_destroyed() {
 
 void Scene::clear() {
     auto roots = roots_;
-    for (auto* r : roots) destroy_subtree(r);
+    for (auto* r : roots)
+        destroy_subtree(r);
     roots_.clear();
     order_.clear();
     active_list_.clear();
@@ -269,8 +314,10 @@ std::vector<std::unique_ptr<SceneObject>> Scene::take_survivors() {
     std::unordered_set<SceneObject*> keep;
     for (auto* o : order()) {
         SceneObject* root = o;
-        while (root->parent_) root = root->parent_;
-        if (root->survives_loads_ && !root->destroy_pending_) keep.insert(o);
+        while (root->parent_)
+            root = root->parent_;
+        if (root->survives_loads_ && !root->destroy_pending_)
+            keep.insert(o);
     }
     std::vector<std::unique_ptr<SceneObject>> out;
     // Keep scene order so adopt_survivors sees roots in the order they had.
@@ -291,7 +338,8 @@ void Scene::adopt_survivors(std::vector<std::unique_ptr<SceneObject>> survivors)
     std::vector<SceneObject*> new_roots;
     for (auto& o : survivors) {
         o->scene_ = this;
-        if (!o->parent_) new_roots.push_back(o.get());
+        if (!o->parent_)
+            new_roots.push_back(o.get());
         owned_.push_back(std::move(o));
     }
     // Survivors come first in the new scene's order: they were there before it.

@@ -17,28 +17,37 @@ using json = nlohmann::json;
 
 Value to_value(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return Value::null();
-        case json::value_t::boolean: return Value::of_bool(j.get<bool>());
-        case json::value_t::number_integer: return Value::of_int(j.get<int64_t>());
-        case json::value_t::number_unsigned: {
-            auto u = j.get<uint64_t>();
-            if (u > static_cast<uint64_t>(INT64_MAX)) return Value::of_float(static_cast<double>(u));
-            return Value::of_int(static_cast<int64_t>(u));
-        }
-        case json::value_t::number_float: return Value::of_float(j.get<double>());
-        case json::value_t::string: return Value::of_string(j.get<std::string>());
-        case json::value_t::array: {
-            std::vector<Value> a;
-            a.reserve(j.size());
-            for (auto& e : j) a.push_back(to_value(e));
-            return Value::of_array(std::move(a));
-        }
-        case json::value_t::object: {
-            std::map<std::string, Value> o;
-            for (auto it = j.begin(); it != j.end(); ++it) o.emplace(it.key(), to_value(it.value()));
-            return Value::of_object(std::move(o));
-        }
-        default: return Value::null();
+    case json::value_t::null:
+        return Value::null();
+    case json::value_t::boolean:
+        return Value::of_bool(j.get<bool>());
+    case json::value_t::number_integer:
+        return Value::of_int(j.get<int64_t>());
+    case json::value_t::number_unsigned: {
+        auto u = j.get<uint64_t>();
+        if (u > static_cast<uint64_t>(INT64_MAX))
+            return Value::of_float(static_cast<double>(u));
+        return Value::of_int(static_cast<int64_t>(u));
+    }
+    case json::value_t::number_float:
+        return Value::of_float(j.get<double>());
+    case json::value_t::string:
+        return Value::of_string(j.get<std::string>());
+    case json::value_t::array: {
+        std::vector<Value> a;
+        a.reserve(j.size());
+        for (auto& e : j)
+            a.push_back(to_value(e));
+        return Value::of_array(std::move(a));
+    }
+    case json::value_t::object: {
+        std::map<std::string, Value> o;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            o.emplace(it.key(), to_value(it.value()));
+        return Value::of_object(std::move(o));
+    }
+    default:
+        return Value::null();
     }
 }
 
@@ -58,15 +67,22 @@ std::string ptr_key(const std::string& k) {
 
 const char* type_name(const json& j) {
     switch (j.type()) {
-        case json::value_t::null: return "null";
-        case json::value_t::boolean: return "a boolean";
-        case json::value_t::number_integer:
-        case json::value_t::number_unsigned:
-        case json::value_t::number_float: return "a number";
-        case json::value_t::string: return "a string";
-        case json::value_t::array: return "an array";
-        case json::value_t::object: return "an object";
-        default: return "something else";
+    case json::value_t::null:
+        return "null";
+    case json::value_t::boolean:
+        return "a boolean";
+    case json::value_t::number_integer:
+    case json::value_t::number_unsigned:
+    case json::value_t::number_float:
+        return "a number";
+    case json::value_t::string:
+        return "a string";
+    case json::value_t::array:
+        return "an array";
+    case json::value_t::object:
+        return "an object";
+    default:
+        return "something else";
     }
 }
 
@@ -87,30 +103,38 @@ public:
 
     void expect(const json& j, json::value_t t, const std::string& where, const char* what) const {
         bool ok = j.type() == t || (t == json::value_t::number_float && j.is_number());
-        if (!ok) fail(where, std::string("expected ") + what + ", got " + type_name(j));
+        if (!ok)
+            fail(where, std::string("expected ") + what + ", got " + type_name(j));
     }
 
     void build_root(const json& doc, const std::string& file) {
-        if (!doc.is_object()) fail(file, std::string("expected an object, got ") + type_name(doc));
+        if (!doc.is_object())
+            fail(file, std::string("expected an object, got ") + type_name(doc));
         for (auto it = doc.begin(); it != doc.end(); ++it)
-            if (it.key() != "objects") fail(file + ": /" + ptr_key(it.key()), "unknown key \"" + it.key() + "\"");
+            if (it.key() != "objects")
+                fail(file + ": /" + ptr_key(it.key()), "unknown key \"" + it.key() + "\"");
         auto it = doc.find("objects");
-        if (it == doc.end()) fail(file, "missing \"objects\"");
+        if (it == doc.end())
+            fail(file, "missing \"objects\"");
         expect(*it, json::value_t::array, file + ": /objects", "an array");
-        for (size_t i = 0; i < it->size(); ++i) build_object((*it)[i], nullptr, file, "/objects/" + std::to_string(i), 0);
+        for (size_t i = 0; i < it->size(); ++i)
+            build_object((*it)[i], nullptr, file, "/objects/" + std::to_string(i), 0);
     }
 
-    SceneObject& build_object(const json& j, SceneObject* parent, const std::string& file, const std::string& ptr,
-                              int depth) {
+    SceneObject& build_object(const json& j, SceneObject* parent, const std::string& file,
+                              const std::string& ptr, int depth) {
         const std::string where = ptr.empty() ? file : file + ": " + ptr;
-        if (depth > 32) fail(where, "objects or prefabs nested more than 32 deep (a prefab that contains itself?)");
+        if (depth > 32)
+            fail(where, "objects or prefabs nested more than 32 deep (a prefab that contains itself?)");
         expect(j, json::value_t::object, where, "an object");
-        static const char* keys[] = {"name", "tag", "shown", "transform", "survive_loads",
+        static const char* keys[] = {"name",       "tag",      "shown",  "transform", "survive_loads",
                                      "components", "children", "prefab", "overrides"};
         for (auto it = j.begin(); it != j.end(); ++it) {
             bool known = false;
-            for (auto* k : keys) known = known || it.key() == k;
-            if (!known) fail(where + "/" + ptr_key(it.key()), "unknown key \"" + it.key() + "\"");
+            for (auto* k : keys)
+                known = known || it.key() == k;
+            if (!known)
+                fail(where + "/" + ptr_key(it.key()), "unknown key \"" + it.key() + "\"");
         }
         SceneObject* obj = nullptr;
         if (auto p = j.find("prefab"); p != j.end()) {
@@ -119,9 +143,11 @@ public:
             obj = &build_object(pj, parent, prefab_file(p->get<std::string>()).string(), "", depth + 1);
         } else {
             auto n = j.find("name");
-            if (n == j.end()) fail(where, "missing \"name\"");
+            if (n == j.end())
+                fail(where, "missing \"name\"");
             expect(*n, json::value_t::string, where + "/name", "a string");
-            if (n->get<std::string>().empty()) fail(where + "/name", "the name is empty");
+            if (n->get<std::string>().empty())
+                fail(where + "/name", "the name is empty");
             if (n->get<std::string>().find('/') != std::string::npos)
                 fail(where + "/name", "a name may not contain '/'");
             obj = &scene_.create_object(n->get<std::string>(), parent);
@@ -140,9 +166,11 @@ public:
         }
         if (auto s = j.find("survive_loads"); s != j.end()) {
             expect(*s, json::value_t::boolean, where + "/survive_loads", "true or false");
-            if (s->get<bool>()) obj->keep_across_loads();
+            if (s->get<bool>())
+                obj->keep_across_loads();
         }
-        if (auto t = j.find("transform"); t != j.end()) transform(*obj, *t, where + "/transform");
+        if (auto t = j.find("transform"); t != j.end())
+            transform(*obj, *t, where + "/transform");
         if (auto c = j.find("components"); c != j.end()) {
             expect(*c, json::value_t::array, where + "/components", "an array");
             for (size_t i = 0; i < c->size(); ++i)
@@ -155,7 +183,8 @@ public:
         }
         if (auto o = j.find("overrides"); o != j.end()) {
             expect(*o, json::value_t::array, where + "/overrides", "an array");
-            for (size_t i = 0; i < o->size(); ++i) override_fields(*obj, (*o)[i], where + "/overrides/" + std::to_string(i));
+            for (size_t i = 0; i < o->size(); ++i)
+                override_fields(*obj, (*o)[i], where + "/overrides/" + std::to_string(i));
         }
         return *obj;
     }
@@ -183,21 +212,25 @@ public:
     void component(SceneObject& obj, const json& c, const std::string& where) {
         expect(c, json::value_t::object, where, "an object");
         auto t = c.find("type");
-        if (t == c.end()) fail(where, "missing \"type\"");
+        if (t == c.end())
+            fail(where, "missing \"type\"");
         expect(*t, json::value_t::string, where + "/type", "a component type name");
         const ComponentType* type = scene_.registry().find(t->get<std::string>());
-        if (!type) fail(where + "/type", "unknown component type \"" + t->get<std::string>() + "\"");
+        if (!type)
+            fail(where + "/type", "unknown component type \"" + t->get<std::string>() + "\"");
         Component& comp = obj.add(*type);
         for (auto it = c.begin(); it != c.end(); ++it) {
             const std::string w = where + "/" + ptr_key(it.key());
-            if (it.key() == "type") continue;
+            if (it.key() == "type")
+                continue;
             if (it.key() == "enabled") {
                 expect(it.value(), json::value_t::boolean, w, "true or false");
                 comp.set_enabled(it.value().get<bool>());
                 continue;
             }
             const FieldInfo* f = type->find_field(it.key());
-            if (!f) fail(w, "unknown field \"" + it.key() + "\" of " + type->name());
+            if (!f)
+                fail(w, "unknown field \"" + it.key() + "\" of " + type->name());
             pending_.push_back({&comp, f, to_value(it.value()), w});
         }
     }
@@ -206,7 +239,8 @@ public:
         expect(o, json::value_t::object, where, "an object");
         for (auto it = o.begin(); it != o.end(); ++it)
             if (it.key() != "path" && it.key() != "component" && it.key() != "fields")
-                fail(where + "/" + ptr_key(it.key()), "unknown key \"" + it.key() + "\" (path, component, fields)");
+                fail(where + "/" + ptr_key(it.key()),
+                     "unknown key \"" + it.key() + "\" (path, component, fields)");
         SceneObject* target = &root;
         if (auto p = o.find("path"); p != o.end()) {
             expect(*p, json::value_t::string, where + "/path", "a path");
@@ -219,7 +253,8 @@ public:
             }
         }
         auto cn = o.find("component");
-        if (cn == o.end()) fail(where, "missing \"component\"");
+        if (cn == o.end())
+            fail(where, "missing \"component\"");
         expect(*cn, json::value_t::string, where + "/component", "a component type name");
         Component* comp = nullptr;
         for (auto& c : target->components())
@@ -227,9 +262,11 @@ public:
                 comp = c.get();
                 break;
             }
-        if (!comp) fail(where + "/component", "object " + target->path() + " has no " + cn->get<std::string>());
+        if (!comp)
+            fail(where + "/component", "object " + target->path() + " has no " + cn->get<std::string>());
         auto fs = o.find("fields");
-        if (fs == o.end()) fail(where, "missing \"fields\"");
+        if (fs == o.end())
+            fail(where, "missing \"fields\"");
         expect(*fs, json::value_t::object, where + "/fields", "an object");
         for (auto it = fs->begin(); it != fs->end(); ++it) {
             const std::string w = where + "/fields/" + ptr_key(it.key());
@@ -239,7 +276,8 @@ public:
                 continue;
             }
             const FieldInfo* f = comp->type().find_field(it.key());
-            if (!f) fail(w, "unknown field \"" + it.key() + "\" of " + comp->type().name());
+            if (!f)
+                fail(w, "unknown field \"" + it.key() + "\" of " + comp->type().name());
             pending_.push_back({comp, f, to_value(it.value()), w});
         }
     }
@@ -255,9 +293,11 @@ public:
     }
 
     SceneObject* resolve(const std::string& path, SceneObject& from) override {
-        if (path.empty()) throw FieldError("empty object path");
+        if (path.empty())
+            throw FieldError("empty object path");
         if (path[0] == '/') {
-            if (SceneObject* o = scene_.find_path(path)) return o;
+            if (SceneObject* o = scene_.find_path(path))
+                return o;
             throw FieldError("no object at path \"" + path + "\"");
         }
         // Relative: ".." and "." first, then names below the object reached (siblings may share a name).
@@ -266,39 +306,51 @@ public:
         size_t pos = 0;
         while (pos <= path.size()) {
             size_t end = path.find('/', pos);
-            if (end == std::string::npos) end = path.size();
+            if (end == std::string::npos)
+                end = path.size();
             std::string part = path.substr(pos, end - pos);
             pos = end + 1;
-            if (part.empty() || part == ".") continue;
+            if (part.empty() || part == ".")
+                continue;
             if (part == "..") {
-                if (!names.empty()) throw FieldError("path \"" + path + "\": \"..\" after a name");
-                if (!cur->parent()) throw FieldError("path \"" + path + "\" goes above the scene root");
+                if (!names.empty())
+                    throw FieldError("path \"" + path + "\": \"..\" after a name");
+                if (!cur->parent())
+                    throw FieldError("path \"" + path + "\" goes above the scene root");
                 cur = cur->parent();
                 continue;
             }
             names.push_back(part);
         }
-        if (names.empty()) return cur;
-        if (SceneObject* o = scene_.find_path(cur->path() + "/" + join(names))) return o;
+        if (names.empty())
+            return cur;
+        if (SceneObject* o = scene_.find_path(cur->path() + "/" + join(names)))
+            return o;
         throw FieldError("no object at path \"" + path + "\"");
     }
 
     static std::string join(const std::vector<std::string>& names) {
         std::string out;
-        for (auto& n : names) out += (out.empty() ? "" : "/") + n;
+        for (auto& n : names)
+            out += (out.empty() ? "" : "/") + n;
         return out;
     }
 
 private:
-    std::filesystem::path prefab_file(const std::string& name) const { return prefab_dir_ / (name + ".json"); }
+    std::filesystem::path prefab_file(const std::string& name) const {
+        return prefab_dir_ / (name + ".json");
+    }
 
     const json& prefab(const std::string& name, const std::string& where) {
-        if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-        if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        if (auto it = prefabs_.find(name); it != prefabs_.end())
+            return it->second;
+        if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+            name.find("..") != std::string::npos)
             fail(where, "bad prefab name \"" + name + "\"");
         auto file = prefab_file(name);
         std::ifstream in(file, std::ios::binary);
-        if (!in) fail(where, "no prefab \"" + name + "\" (" + file.string() + ")");
+        if (!in)
+            fail(where, "no prefab \"" + name + "\" (" + file.string() + ")");
         std::stringstream ss;
         ss << in.rdbuf();
         try {
@@ -330,7 +382,8 @@ void SceneLoader::load_text(Scene& scene, std::string_view text, const std::stri
 
 void SceneLoader::load_file(Scene& scene, const std::filesystem::path& file) const {
     std::ifstream in(file, std::ios::binary);
-    if (!in) throw EngineError(file.string() + ": cannot read the scene file");
+    if (!in)
+        throw EngineError(file.string() + ": cannot read the scene file");
     std::stringstream ss;
     ss << in.rdbuf();
     load_text(scene, ss.str(), file.string());

@@ -9,15 +9,19 @@ namespace pk {
 SceneManager::SceneManager(RunContext& run, std::filesystem::path data_dir)
     : run_(run), data_dir_(std::move(data_dir)) {}
 
-SceneManager::~SceneManager() { unload_all(); }
+SceneManager::~SceneManager() {
+    unload_all();
+}
 
 std::filesystem::path SceneManager::scene_file(const std::string& name) const {
     return data_dir_ / "scenes" / (name + ".json");
 }
 
 bool SceneManager::has_scene(const std::string& name) const {
-    if (texts_.count(name)) return true;
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    if (texts_.count(name))
+        return true;
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos)
         return false;
     std::error_code ec;
     return std::filesystem::is_regular_file(scene_file(name), ec);
@@ -30,7 +34,8 @@ void SceneManager::request(const std::string& name) {
 }
 
 void SceneManager::apply_pending() {
-    if (!pending_) return;
+    if (!pending_)
+        return;
     std::string name = *pending_;
     pending_.reset();
     load_now(name);
@@ -42,8 +47,10 @@ void SceneManager::load_now(const std::string& name) {
     pending_.reset();
     std::vector<std::unique_ptr<SceneObject>> survivors;
     if (current_) {
-        for (auto* m : run_.modules) m->scene_unloading(*current_);
-        for (auto& s : current_->systems()) s->scene_unloading(*current_);
+        for (auto* m : run_.modules)
+            m->scene_unloading(*current_);
+        for (auto& s : current_->systems())
+            s->scene_unloading(*current_);
         survivors = current_->take_survivors();
         for (auto& o : survivors) {
             // Survivors leave the old scene's systems (physics bodies, agents) and rejoin the new one's.
@@ -57,7 +64,8 @@ void SceneManager::load_now(const std::string& name) {
         current_.reset();
     }
     auto scene = std::make_unique<Scene>(name, run_);
-    for (auto& f : factories_) f(*scene);
+    for (auto& f : factories_)
+        f(*scene);
     SceneLoader loader(data_dir_ / "prefabs");
     if (auto it = texts_.find(name); it != texts_.end())
         loader.load_text(*scene, it->second, "scene " + name);
@@ -67,15 +75,20 @@ void SceneManager::load_now(const std::string& name) {
     current_ = std::move(scene);
     run_.log->line("scene " + name);
     current_->begin_lifecycle();
-    for (auto* m : run_.modules) m->scene_loaded(*current_);
-    for (auto& s : current_->systems()) s->scene_loaded(*current_);
+    for (auto* m : run_.modules)
+        m->scene_loaded(*current_);
+    for (auto& s : current_->systems())
+        s->scene_loaded(*current_);
 }
 
 void SceneManager::unload_all() {
     pending_.reset();
-    if (!current_) return;
-    for (auto* m : run_.modules) m->scene_unloading(*current_);
-    for (auto& s : current_->systems()) s->scene_unloading(*current_);
+    if (!current_)
+        return;
+    for (auto* m : run_.modules)
+        m->scene_unloading(*current_);
+    for (auto& s : current_->systems())
+        s->scene_unloading(*current_);
     current_->clear();
     current_.reset();
 }

@@ -13,7 +13,9 @@ namespace {
 uint64_t g_transform_counter = 0;
 }  // namespace
 
-void SceneObject::structure_changed() { scene_->structure_changed(); }
+void SceneObject::structure_changed() {
+    scene_->structure_changed();
+}
 
 SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)) {}
 
@@ -21,7 +23,8 @@ SceneObject::~SceneObject() = default;
 
 SceneObject* SceneObject::child(std::string_view n) const {
     for (auto* c : children_)
-        if (c->name_ == n) return c;
+        if (c->name_ == n)
+            return c;
     return nullptr;
 }
 
@@ -30,11 +33,14 @@ std::string SceneObject::path() const {
     return p + "/" + name_;
 }
 
-void SceneObject::touch() { version_ = ++g_transform_counter; }
+void SceneObject::touch() {
+    version_ = ++g_transform_counter;
+}
 
 uint64_t SceneObject::transform_version() const {
     uint64_t v = version_;
-    for (auto* p = parent_; p; p = p->parent_) v += p->version_;
+    for (auto* p = parent_; p; p = p->parent_)
+        v += p->version_;
     return v;
 }
 
@@ -42,7 +48,9 @@ Vec3 SceneObject::position() const {
     return parent_ ? parent_->world_matrix().transform_point(local_pos_) : local_pos_;
 }
 
-Quat SceneObject::rotation() const { return parent_ ? (parent_->rotation() * local_rot_).normalized() : local_rot_; }
+Quat SceneObject::rotation() const {
+    return parent_ ? (parent_->rotation() * local_rot_).normalized() : local_rot_;
+}
 
 Vec3 SceneObject::lossy_scale() const {
     return parent_ ? parent_->lossy_scale().scaled(local_scale_) : local_scale_;
@@ -70,12 +78,14 @@ void SceneObject::set_rotation(const Quat& r) {
 
 void SceneObject::look_at(const Vec3& target, const Vec3& up) {
     Vec3 d = target - position();
-    if (d.length_sq() < 1e-12f) return;
+    if (d.length_sq() < 1e-12f)
+        return;
     set_rotation(Quat::look_rotation(d, up));
 }
 
 void SceneObject::set_shown(bool on) {
-    if (shown_self_ == on) return;
+    if (shown_self_ == on)
+        return;
     shown_self_ = on;
     refresh_active(true);
 }
@@ -84,19 +94,24 @@ void SceneObject::refresh_active(bool lifecycle) {
     bool now = shown_self_ && !destroy_pending_ && (!parent_ || parent_->active_);
     bool changed = now != active_;
     active_ = now;
-    if (changed) structure_changed();
+    if (changed)
+        structure_changed();
     if (lifecycle && live_) {
-        if (changed || now) run_lifecycle(now);
+        if (changed || now)
+            run_lifecycle(now);
         if (changed && !now)
-            for (auto& c : components_) c->stop_routines();  // hiding ends routines for good
+            for (auto& c : components_)
+                c->stop_routines();  // hiding ends routines for good
     }
     // Children copy so that lifecycle calls adding children do not upset the walk.
     auto kids = children_;
-    for (auto* c : kids) c->refresh_active(lifecycle);
+    for (auto* c : kids)
+        c->refresh_active(lifecycle);
 }
 
 void SceneObject::run_lifecycle(bool now_active) {
-    if (!live_) return;
+    if (!live_)
+        return;
     if (now_active) {
         // Index loops: a created() may add components to its own object.
         for (size_t i = 0; i < components_.size(); ++i) {
@@ -104,7 +119,8 @@ void SceneObject::run_lifecycle(bool now_active) {
             if (!c->created_) {
                 c->created_ = true;
                 c->created();
-                if (!active_) return;  // created() hid its own object
+                if (!active_)
+                    return;  // created() hid its own object
             }
         }
         for (size_t i = 0; i < components_.size(); ++i) {
@@ -132,10 +148,12 @@ void SceneObject::run_lifecycle(bool now_active) {
 }
 
 void SceneObject::destroy() {
-    if (destroy_pending_) return;
+    if (destroy_pending_)
+        return;
     destroy_pending_ = true;
     refresh_active(true);
-    for (auto* c : children_) c->destroy();
+    for (auto* c : children_)
+        c->destroy();
     scene_->has_destroyed_ = true;
 }
 
@@ -150,14 +168,16 @@ void SceneObject::attach(std::unique_ptr<Component> c) {
     if (!c->type_) {
         const Component& ref = *c;
         const ComponentType* t = scene_->registry().find(std::type_index(typeid(ref)));
-        if (!t) throw EngineError(std::string("component type ") + typeid(ref).name() + " is not registered");
+        if (!t)
+            throw EngineError(std::string("component type ") + typeid(ref).name() + " is not registered");
         c->type_ = t;
     }
     c->object_ = this;
     components_.push_back(std::move(c));
     lookups_.clear();
     structure_changed();
-    if (live_ && active_) run_lifecycle(true);
+    if (live_ && active_)
+        run_lifecycle(true);
 }
 
 }  // namespace pk

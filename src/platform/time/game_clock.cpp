@@ -15,7 +15,8 @@ void GameClock::begin_frame(double real_dt) {
 
 bool GameClock::take_fixed_step() {
     // A small tolerance keeps 0.02 + 0.02 + ... from losing a step to rounding.
-    if (accumulator_ + 1e-9 < k_fixed_step) return false;
+    if (accumulator_ + 1e-9 < k_fixed_step)
+        return false;
     accumulator_ -= k_fixed_step;
     return true;
 }

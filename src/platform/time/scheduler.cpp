@@ -10,11 +10,15 @@
 
 namespace pk {
 
-double Scheduler::now() const { return dispatching_ ? dispatch_due_ : clock_.time(); }
+double Scheduler::now() const {
+    return dispatching_ ? dispatch_due_ : clock_.time();
+}
 
 void Scheduler::schedule(Component& target, const OperationInfo& op, double delay, double period, int arg) {
-    if (!(delay >= 0)) delay = 0;  // also catches NaN
-    if (!(period >= 0)) period = 0;
+    if (!(delay >= 0))
+        delay = 0;  // also catches NaN
+    if (!(period >= 0))
+        period = 0;
     Key k{now() + delay, seq_++};
     Call c{&target, &op, period, arg};
     if (dispatching_)
@@ -34,15 +38,18 @@ void Scheduler::cancel(const Component& target, std::string_view op) {
 bool Scheduler::is_scheduled(const Component& target, std::string_view op) const {
     auto match = [&](const Call& c) { return c.target == &target && c.op->name == op; };
     for (auto& kv : calls_)
-        if (match(kv.second)) return true;
+        if (match(kv.second))
+            return true;
     for (auto& kv : staged_calls_)
-        if (match(kv.second)) return true;
+        if (match(kv.second))
+            return true;
     // A repeating call counts while it fires and has not cancelled itself.
     return firing_target_ == &target && firing_op_ && firing_op_->name == op && !firing_cancelled_;
 }
 
 void Scheduler::resume_after(Routine::Handle h, double delay) {
-    if (!(delay >= 0)) delay = 0;
+    if (!(delay >= 0))
+        delay = 0;
     // A zero wait means the next frame, never the same pass.
     Key k{clock_.time() + delay, seq_++};
     if (dispatching_ || delay == 0)
@@ -63,12 +70,14 @@ void Scheduler::step(Routine::Handle h) {
         h.resume();
     } catch (...) {
         running_ = outer;
-        if (auto* owner = h.promise().owner) owner->forget_routine(h);
+        if (auto* owner = h.promise().owner)
+            owner->forget_routine(h);
         throw;
     }
     running_ = outer;
     if (h.done() || h.promise().cancelled) {
-        if (auto* owner = h.promise().owner) owner->forget_routine(h);
+        if (auto* owner = h.promise().owner)
+            owner->forget_routine(h);
     }
 }
 
@@ -81,7 +90,8 @@ void Scheduler::run_due() {
             s.dispatching_ = false;
             s.firing_target_ = nullptr;
             s.firing_op_ = nullptr;
-            for (auto& kv : s.staged_calls_) s.calls_.emplace(kv.first, kv.second);
+            for (auto& kv : s.staged_calls_)
+                s.calls_.emplace(kv.first, kv.second);
             s.staged_calls_.clear();
         }
     } reset{*this};
@@ -94,13 +104,15 @@ void Scheduler::run_due() {
         firing_op_ = c.op;
         firing_cancelled_ = false;
         c.op->call(*c.target, c.arg);
-        if (c.period > 0 && !firing_cancelled_) staged_calls_.emplace_back(Key{k.due + c.period, seq_++}, c);
+        if (c.period > 0 && !firing_cancelled_)
+            staged_calls_.emplace_back(Key{k.due + c.period, seq_++}, c);
         firing_target_ = nullptr;
         firing_op_ = nullptr;
     }
     // Routines: the calls above may have begun or stopped some.
     dispatching_ = false;
-    for (auto& kv : staged_calls_) calls_.emplace(kv.first, kv.second);
+    for (auto& kv : staged_calls_)
+        calls_.emplace(kv.first, kv.second);
     staged_calls_.clear();
     dispatching_ = true;
     while (!routines_.empty() && routines_.begin()->first.due <= t) {
@@ -109,7 +121,8 @@ void Scheduler::run_due() {
         step(h);
     }
     dispatching_ = false;
-    for (auto& kv : staged_routines_) routines_.emplace(kv.first, kv.second);
+    for (auto& kv : staged_routines_)
+        routines_.emplace(kv.first, kv.second);
     staged_routines_.clear();
 }
 

@@ -11,20 +11,24 @@ namespace pk {
 
 void ButtonShortcut::created() {
     if (intent != "action" && intent != "pause")
-        throw EngineError(object().path() + ": ButtonShortcut intent \"" + intent + "\" is not \"action\" or \"pause\"");
+        throw EngineError(object().path() + ": ButtonShortcut intent \"" + intent +
+                          "\" is not \"action\" or \"pause\"");
 }
 
 void ButtonShortcut::update() {
     auto* input = scene().module<InputModule>();
     auto* ui = scene().module<UiSystem>();
-    if (!input || !ui) return;
+    if (!input || !ui)
+        return;
     const InputSnapshot& s = input->snapshot();
     bool pressed = intent == "action" ? s.action_pressed : s.pause_pressed;
     if (!pressed && on_focus_lost)
         if (auto* window = scene().module<Window>())
             for (const WindowEvent& e : window->events())
-                pressed = pressed || e.kind == WindowEvent::Kind::focus_lost || e.kind == WindowEvent::Kind::back;
-    if (pressed) ui->press_button(object());
+                pressed =
+                    pressed || e.kind == WindowEvent::Kind::focus_lost || e.kind == WindowEvent::Kind::back;
+    if (pressed)
+        ui->press_button(object());
 }
 
 void ButtonShortcut::register_type(ComponentRegistry& r) {

@@ -91,7 +91,8 @@ void UiSystem::make_plan(Scene& scene) {
         if (!in_ui && o->components().empty())
             continue;
         const int self = static_cast<int>(plan_nodes_.size());
-        PlanNode n{parent, nullptr, parent >= 0 ? plan_nodes_[parent].canvas_node : -1, 0, plan_widgets_.size(), 0};
+        PlanNode n{
+            parent, nullptr, parent >= 0 ? plan_nodes_[parent].canvas_node : -1, 0, plan_widgets_.size(), 0};
         if (auto* c = o->get<Canvas>(); c && c->enabled()) {
             n.canvas = c;
             n.canvas_node = self;

@@ -107,7 +107,8 @@ TEST_F(AudioSources, the_null_record_keeps_the_latest_events_within_its_limit) {
     ASSERT_GE(ev.size(), 2u);
     EXPECT_TRUE(ev[ev.size() - 2].play);
     EXPECT_FALSE(ev.back().play);
-    for (size_t i = 1; i < ev.size(); ++i) EXPECT_NE(ev[i - 1].play, ev[i].play) << i;
+    for (size_t i = 1; i < ev.size(); ++i)
+        EXPECT_NE(ev[i - 1].play, ev[i].play) << i;
 }
 
 TEST_F(AudioSources, play_restarts_from_the_beginning_and_loops_run_on) {

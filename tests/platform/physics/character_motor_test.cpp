@@ -154,7 +154,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Blocker{"moving_world_capsule", R"({"type": "CapsuleCollider", "moves": true})", true},
                       Blocker{"prop", R"({"type": "BoxCollider", "layer": "prop"})", false},
                       Blocker{"star", R"({"type": "SphereCollider", "layer": "prop", "radius": 0.3})", false},
-                      Blocker{"teacher", R"({"type": "CapsuleCollider", "layer": "character", "moves": true})", false},
+                      Blocker{"teacher",
+                              R"({"type": "CapsuleCollider", "layer": "character", "moves": true})", false},
                       Blocker{"world_zone", R"({"type": "BoxCollider", "trigger": true})", false},
                       Blocker{"switched_off_wall", R"({"type": "BoxCollider", "enabled": false})", false}),
     [](const ::testing::TestParamInfo<Blocker>& i) { return std::string(i.param.name); });

@@ -8,8 +8,8 @@ namespace {
 
 struct BadField {
     const char* name;
-    const char* object;    // one scene object, as JSON
-    const char* message;   // what the error must say
+    const char* object;   // one scene object, as JSON
+    const char* message;  // what the error must say
 };
 
 class PhysicsColliderErrors : public ::testing::TestWithParam<BadField> {};
@@ -41,10 +41,12 @@ INSTANTIATE_TEST_SUITE_P(
                  R"({"name": "star", "shown": false,
                      "components": [{"type": "SphereCollider", "layer": "stars"}]})",
                  "/house/star: SphereCollider: unknown layer \"stars\""},
-        BadField{"disabled_collider_checked_too",
-                 R"({"name": "lamp", "components": [{"type": "CapsuleCollider", "enabled": false, "nav": "no"}]})",
-                 "/house/lamp: CapsuleCollider: unknown nav \"no\""},
-        BadField{"negative_box", R"({"name": "b", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]})",
+        BadField{
+            "disabled_collider_checked_too",
+            R"({"name": "lamp", "components": [{"type": "CapsuleCollider", "enabled": false, "nav": "no"}]})",
+            "/house/lamp: CapsuleCollider: unknown nav \"no\""},
+        BadField{"negative_box",
+                 R"({"name": "b", "components": [{"type": "BoxCollider", "size": [1, -2, 1]}]})",
                  "/house/b: BoxCollider: size [1, -2, 1] must not be negative"},
         BadField{"zero_sphere", R"({"name": "s", "components": [{"type": "SphereCollider", "radius": 0}]})",
                  "/house/s: SphereCollider: radius 0 must be positive"},

@@ -68,8 +68,8 @@ struct RayCase {
     const char* name;
     Vec3 origin;
     float max;
-    const char* ignore;     // path of the object to skip, or null
-    const char* expected;   // name of the object hit, or null for no hit
+    const char* ignore;    // path of the object to skip, or null
+    const char* expected;  // name of the object hit, or null for no hit
     float distance;
 };
 
@@ -106,7 +106,12 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"trigger_not_hit", {30, 0, 0}, k_inf, nullptr, "behind_zone", 5.0f},
         RayCase{"disabled_collider_not_hit", {40, 0, 0}, k_inf, nullptr, "behind_switched_off", 5.0f},
         RayCase{"start_inside_capsule", {50, 0.3f, 0}, k_inf, nullptr, "wall_ahead_of_player", 4.0f},
-        RayCase{"start_inside_head_sees_through_own_body", {60, 0.4f, 3.1f}, k_inf, nullptr, "behind_teacher", 2.9f},
+        RayCase{"start_inside_head_sees_through_own_body",
+                {60, 0.4f, 3.1f},
+                k_inf,
+                nullptr,
+                "behind_teacher",
+                2.9f},
         RayCase{"ignored_object_and_children", {60, 0, 0}, k_inf, "/teacher", "behind_teacher", 6.0f},
         RayCase{"capsule_from_outside", {60, 0, 0}, k_inf, nullptr, "teacher", 2.6f},
         RayCase{"sphere", {70, 0, 0}, k_inf, nullptr, "ball", 2.5f},

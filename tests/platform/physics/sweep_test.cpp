@@ -25,11 +25,13 @@ TEST_P(PhysicsSweepDrops, a_straight_drop_meets_what_a_slanted_one_meets) {
     run.load(scene_of(GetParam().box));
     run.steps();
     const Vec3 from = GetParam().from;
-    auto straight = run.world().sweep_capsule(k_radius, k_height, from, from - Vec3{0, 2, 0}, k_all_layers, nullptr);
+    auto straight =
+        run.world().sweep_capsule(k_radius, k_height, from, from - Vec3{0, 2, 0}, k_all_layers, nullptr);
     auto slanted =
         run.world().sweep_capsule(k_radius, k_height, from, from + Vec3{1e-5f, -2, 0}, k_all_layers, nullptr);
     ASSERT_EQ(straight.has_value(), slanted.has_value());
-    if (!straight) return;
+    if (!straight)
+        return;
     EXPECT_EQ(straight->collider, slanted->collider);
     // Bullet stops its search up to 1e-3 short of contact: 5e-4 of a drop of 2.
     EXPECT_NEAR(straight->fraction, slanted->fraction, 6e-4f);
@@ -42,28 +44,34 @@ TEST_P(PhysicsSweepDrops, a_straight_drop_meets_what_a_slanted_one_meets) {
 // The box's top is at y = 0.5 unless said otherwise; the capsule's lowest point starts at y = 1.4 - 0.3.
 INSTANTIATE_TEST_SUITE_P(
     Table, PhysicsSweepDrops,
-    ::testing::Values(
-        Drop{"onto_the_face", R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {0.3f, 2, -0.2f}},
-        Drop{"onto_an_edge", R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {1.2f, 2, 0}},
-        Drop{"onto_a_corner", R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {1.12f, 2, -1.1f}},
-        Drop{"past_the_edge", R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {1.4f, 2, 0}},
-        Drop{"turned_about_the_vertical",
-             R"({"name": "box", "transform": {"rotation": [0, 30, 0]},
+    ::testing::Values(Drop{"onto_the_face",
+                           R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
+                           {0.3f, 2, -0.2f}},
+                      Drop{"onto_an_edge",
+                           R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
+                           {1.2f, 2, 0}},
+                      Drop{"onto_a_corner",
+                           R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
+                           {1.12f, 2, -1.1f}},
+                      Drop{"past_the_edge",
+                           R"({"name": "box", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
+                           {1.4f, 2, 0}},
+                      Drop{"turned_about_the_vertical",
+                           R"({"name": "box", "transform": {"rotation": [0, 30, 0]},
                  "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {1.0f, 2, 0.6f}},
-        Drop{"tilted", R"({"name": "box", "transform": {"rotation": [20, 0, 0]},
+                           {1.0f, 2, 0.6f}},
+                      Drop{"tilted",
+                           R"({"name": "box", "transform": {"rotation": [20, 0, 0]},
                            "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {0.2f, 2.5f, 0.3f}},
-        Drop{"thin_and_scaled", R"({"name": "box", "transform": {"position": [0, 0.45, 0], "scale": [2, 1, 1]},
+                           {0.2f, 2.5f, 0.3f}},
+                      Drop{"thin_and_scaled",
+                           R"({"name": "box", "transform": {"position": [0, 0.45, 0], "scale": [2, 1, 1]},
                                     "components": [{"type": "BoxCollider", "size": [1, 0.1, 2]}]})",
-             {-0.9f, 2, 0.5f}},
-        Drop{"too_far_below", R"({"name": "box", "transform": {"position": [0, -3, 0]},
+                           {-0.9f, 2, 0.5f}},
+                      Drop{"too_far_below",
+                           R"({"name": "box", "transform": {"position": [0, -3, 0]},
                                   "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]})",
-             {0, 2, 0}}),
+                           {0, 2, 0}}),
     [](const ::testing::TestParamInfo<Drop>& i) { return std::string(i.param.name); });
 
 TEST(PhysicsSweeps, only_the_nearest_box_of_a_drop_counts_and_ignored_ones_are_skipped) {
@@ -81,7 +89,8 @@ TEST(PhysicsSweeps, only_the_nearest_box_of_a_drop_counts_and_ignored_ones_are_s
     EXPECT_EQ(&world_only->collider->object(), &run.at("/high"));
     // Lowest point 1.6 down to the top of "high" at 0.9.
     EXPECT_NEAR(world_only->fraction * 2, 0.7f, 1e-4f);
-    auto any = run.world().sweep_capsule(k_radius, k_height, from, from - Vec3{0, 2, 0}, k_all_layers, nullptr);
+    auto any =
+        run.world().sweep_capsule(k_radius, k_height, from, from - Vec3{0, 2, 0}, k_all_layers, nullptr);
     ASSERT_TRUE(any);
     EXPECT_EQ(&any->collider->object(), &run.at("/prop"));
     auto ignoring = run.world().sweep_capsule(k_radius, k_height, from, from - Vec3{0, 2, 0},

@@ -25,9 +25,9 @@ const char* k_zones = R"({"objects": [
 ]})";
 
 struct Move {
-    float z;        // where the ball is put before the step
-    bool shown;     // whether the ball is shown during it
-    Lines expected; // the calls of that step
+    float z;         // where the ball is put before the step
+    bool shown;      // whether the ball is shown during it
+    Lines expected;  // the calls of that step
 };
 
 struct TriggerCase {
@@ -69,11 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
         TriggerCase{"enter_once_while_inside", {{3, true, k_enter_a}, {3, true, {}}, {2.5f, true, {}}}},
         TriggerCase{"overlapping_zones_each_enter_in_scene_order", {{5, true, both(k_enter_a, k_enter_b)}}},
         TriggerCase{"leaving_one_of_two", {{5, true, both(k_enter_a, k_enter_b)}, {7, true, k_leave_a}}},
-        TriggerCase{"leave_before_enter_when_crossing_over", {{3, true, k_enter_a}, {7, true, both(k_leave_a, k_enter_b)}}},
-        TriggerCase{"leave_all", {{5, true, both(k_enter_a, k_enter_b)}, {-5, true, both(k_leave_a, k_leave_b)}}},
+        TriggerCase{"leave_before_enter_when_crossing_over",
+                    {{3, true, k_enter_a}, {7, true, both(k_leave_a, k_enter_b)}}},
+        TriggerCase{"leave_all",
+                    {{5, true, both(k_enter_a, k_enter_b)}, {-5, true, both(k_leave_a, k_leave_b)}}},
         TriggerCase{"hiding_sends_no_leave", {{3, true, k_enter_a}, {3, false, {}}, {-5, false, {}}}},
         // Hiding forgets the pair: shown again inside the zone, the ball enters again.
-        TriggerCase{"shown_again_inside_enters_again", {{3, true, k_enter_a}, {3, false, {}}, {3, true, k_enter_a}}},
+        TriggerCase{"shown_again_inside_enters_again",
+                    {{3, true, k_enter_a}, {3, false, {}}, {3, true, k_enter_a}}},
         TriggerCase{"disabled_zone_reports_nothing", {{20, true, {}}, {-5, true, {}}}},
         // A touch counts as inside: zone_a ends at z = 2, the ball reaches z = 1.75 + 0.25.
         TriggerCase{"touching_the_boundary_counts", {{1.75f, true, k_enter_a}, {1.7f, true, k_leave_a}}}),
@@ -91,10 +94,12 @@ TEST(PhysicsTriggerSteps, moving_object_enters_and_leaves_on_the_steps_it_crosse
     for (int k = 0; k <= 80; ++k) {
         ball.set_local_position({0, 0, 0.1f * static_cast<float>(k)});
         run.steps();
-        for (auto& line : run.take()) seen.emplace_back(k, line);
+        for (auto& line : run.take())
+            seen.emplace_back(k, line);
     }
     // The front reaches z = 4 at k = 35.5, the back leaves z = 6 at k = 64.5.
-    EXPECT_EQ(seen, (std::vector<std::pair<int, std::string>>{{36, "zone:enter:ball"}, {65, "zone:leave:ball"}}));
+    EXPECT_EQ(seen,
+              (std::vector<std::pair<int, std::string>>{{36, "zone:enter:ball"}, {65, "zone:leave:ball"}}));
 }
 
 struct ShapePair {
@@ -119,7 +124,8 @@ TEST_P(PhysicsTriggerShapes, one_enter_and_one_leave_for_a_pass_straight_through
         mover.set_local_position({0.3f * std::sin(t * 0.2f), 0.1f, -6.0f + 0.05f * t});
         mover.set_local_euler({0, 3.0f * t, 0});
         run.steps();
-        for (auto& line : run.take()) seen.push_back(line + " at " + std::to_string(k));
+        for (auto& line : run.take())
+            seen.push_back(line + " at " + std::to_string(k));
     }
     ASSERT_EQ(seen.size(), 2u) << ::testing::PrintToString(seen);
     EXPECT_EQ(seen[0].rfind("zone:enter:mover", 0), 0u);
@@ -131,20 +137,22 @@ TEST_P(PhysicsTriggerShapes, one_enter_and_one_leave_for_a_pass_straight_through
 #define PK_ZONE_CAPSULE R"({"type": "CapsuleCollider", "radius": 1.5, "height": 5, "trigger": true})"
 #define PK_MOVER_BOX R"({"type": "BoxCollider", "size": [0.5, 0.5, 0.5], "moves": true})"
 #define PK_MOVER_SPHERE R"({"type": "SphereCollider", "radius": 0.25, "moves": true})"
-#define PK_MOVER_CAPSULE R"({"type": "CapsuleCollider", "radius": 0.25, "height": 1.8, "moves": true, "layer": "player"})"
+#define PK_MOVER_CAPSULE \
+    R"({"type": "CapsuleCollider", "radius": 0.25, "height": 1.8, "moves": true, "layer": "player"})"
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, PhysicsTriggerShapes,
-    ::testing::Values(ShapePair{"box_box", PK_ZONE_BOX, PK_MOVER_BOX},
-                      ShapePair{"box_sphere", PK_ZONE_BOX, PK_MOVER_SPHERE},
-                      ShapePair{"box_capsule", PK_ZONE_BOX, PK_MOVER_CAPSULE},
-                      ShapePair{"sphere_box", PK_ZONE_SPHERE, PK_MOVER_BOX},
-                      ShapePair{"sphere_sphere", PK_ZONE_SPHERE, PK_MOVER_SPHERE},
-                      ShapePair{"sphere_capsule", PK_ZONE_SPHERE, PK_MOVER_CAPSULE},
-                      ShapePair{"capsule_box", PK_ZONE_CAPSULE, PK_MOVER_BOX},
-                      ShapePair{"capsule_sphere", PK_ZONE_CAPSULE, PK_MOVER_SPHERE},
-                      ShapePair{"capsule_capsule", PK_ZONE_CAPSULE, PK_MOVER_CAPSULE}),
-    [](const ::testing::TestParamInfo<ShapePair>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, PhysicsTriggerShapes,
+                         ::testing::Values(ShapePair{"box_box", PK_ZONE_BOX, PK_MOVER_BOX},
+                                           ShapePair{"box_sphere", PK_ZONE_BOX, PK_MOVER_SPHERE},
+                                           ShapePair{"box_capsule", PK_ZONE_BOX, PK_MOVER_CAPSULE},
+                                           ShapePair{"sphere_box", PK_ZONE_SPHERE, PK_MOVER_BOX},
+                                           ShapePair{"sphere_sphere", PK_ZONE_SPHERE, PK_MOVER_SPHERE},
+                                           ShapePair{"sphere_capsule", PK_ZONE_SPHERE, PK_MOVER_CAPSULE},
+                                           ShapePair{"capsule_box", PK_ZONE_CAPSULE, PK_MOVER_BOX},
+                                           ShapePair{"capsule_sphere", PK_ZONE_CAPSULE, PK_MOVER_SPHERE},
+                                           ShapePair{"capsule_capsule", PK_ZONE_CAPSULE, PK_MOVER_CAPSULE}),
+                         [](const ::testing::TestParamInfo<ShapePair>& i) {
+                             return std::string(i.param.name);
+                         });
 
 TEST(PhysicsTriggerSteps, zone_hears_every_moving_collider_of_another_object_but_statics_never) {
     PhysicsRun run;
@@ -164,7 +172,8 @@ TEST(PhysicsTriggerSteps, zone_hears_every_moving_collider_of_another_object_but
     // overlap each other without a word.
     run.at("/sensor").set_local_position({0, 0, 1});
     run.steps();
-    EXPECT_EQ(run.take(), (Lines{"zone:enter:sensor", "sensor:enter:zone", "zone:enter:sensor", "sensor:enter:zone"}));
+    EXPECT_EQ(run.take(),
+              (Lines{"zone:enter:sensor", "sensor:enter:zone", "zone:enter:sensor", "sensor:enter:zone"}));
 }
 
 TEST(PhysicsTriggerSteps, pairs_at_rest_keep_their_state_and_a_zone_shown_around_a_resting_object_enters) {
@@ -186,12 +195,14 @@ TEST(PhysicsTriggerSteps, pairs_at_rest_keep_their_state_and_a_zone_shown_around
     // The late zone also lies inside the lift zone: zone against zone counts as well.
     run.at("/late_zone").set_shown(true);
     run.steps();
-    EXPECT_EQ(run.take(), (Lines{"lift_zone:enter:late_zone", "late_zone:enter:lift_zone", "late_zone:enter:ball"}));
+    EXPECT_EQ(run.take(),
+              (Lines{"lift_zone:enter:late_zone", "late_zone:enter:lift_zone", "late_zone:enter:ball"}));
     run.steps(5);
     EXPECT_EQ(run.take(), Lines{});
     run.at("/lift_zone").set_local_position({0, 0, 10});
     run.steps();
-    EXPECT_EQ(run.take(), (Lines{"lift_zone:leave:late_zone", "late_zone:leave:lift_zone", "lift_zone:leave:ball"}));
+    EXPECT_EQ(run.take(),
+              (Lines{"lift_zone:leave:late_zone", "late_zone:leave:lift_zone", "lift_zone:leave:ball"}));
 }
 
 TEST(PhysicsTriggerSteps, components_switched_off_hear_nothing) {

@@ -22,7 +22,8 @@ public:
         auto& e = run.engine();
         register_physics_components(e.registry());
         register_nav_components(e.registry());
-        if (!e.registry().find("FirstPersonController")) FirstPersonController::register_type(e.registry());
+        if (!e.registry().find("FirstPersonController"))
+            FirstPersonController::register_type(e.registry());
         register_test_house(e.registry());
         install_physics(e);
         install_nav(e);
@@ -36,12 +37,14 @@ public:
     }
     // Runs frames until the autopilot is idle or failed, at most `limit` game seconds.
     void play(double limit) {
-        while (!autopilot->idle() && !autopilot->failed() && run.clock().time() < limit) run.frame();
+        while (!autopilot->idle() && !autopilot->failed() && run.clock().time() < limit)
+            run.frame();
     }
     SceneObject& player() { return *run.scene().find("player"); }
     bool logged(const std::string& text) const {
         for (auto& l : run.log_texts())
-            if (l == text) return true;
+            if (l == text)
+                return true;
         return false;
     }
     GameRun run;
@@ -132,7 +135,8 @@ TEST(Autopilot, wait_near_goes_on_when_she_arrives_and_a_timeout_fails_clearly) 
     far.autopilot->wait(1);
     far.play(30);
     ASSERT_TRUE(far.autopilot->failed());
-    EXPECT_NE(far.autopilot->failure().find("wait_near /teacher"), std::string::npos) << far.autopilot->failure();
+    EXPECT_NE(far.autopilot->failure().find("wait_near /teacher"), std::string::npos)
+        << far.autopilot->failure();
     EXPECT_NE(far.autopilot->failure().find("she never came for 5 s; she is at ("), std::string::npos)
         << far.autopilot->failure();
     EXPECT_NEAR(far.run.clock().time(), 5.0, 0.1);
@@ -148,7 +152,8 @@ TEST(TestHouseRun, the_same_seed_gives_the_same_log_twice) {
         TestHouse h(7);
         h.autopilot->walk_to("/markers/upstairs_room", 0.5f);
         h.play(60);
-        while (h.run.clock().time() < 40) h.run.frame();
+        while (h.run.clock().time() < 40)
+            h.run.frame();
         return h.run.log_lines();
     };
     auto a = once();
@@ -156,7 +161,8 @@ TEST(TestHouseRun, the_same_seed_gives_the_same_log_twice) {
     EXPECT_GT(a.size(), 20u);
     EXPECT_EQ(a, b);
     bool patrolled = false;
-    for (auto& l : a) patrolled = patrolled || l.find("patrol reached patrol_b") != std::string::npos;
+    for (auto& l : a)
+        patrolled = patrolled || l.find("patrol reached patrol_b") != std::string::npos;
     EXPECT_TRUE(patrolled) << "the agent walks its patrol";
 }
 

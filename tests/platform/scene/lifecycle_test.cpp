@@ -28,8 +28,8 @@ const char* k_three = R"({"objects": [
 
 TEST_F(Lifecycle, shown_objects_are_all_created_in_scene_order_before_any_start) {
     load(k_three);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:created", "a1:created", "c:created", "a:enable", "a1:enable",
-                                                "c:enable"}));
+    EXPECT_EQ(take(), (std::vector<std::string>{"a:created", "a1:created", "c:created", "a:enable",
+                                                "a1:enable", "c:enable"}));
     run.frame();
     EXPECT_EQ(take(), (std::vector<std::string>{"a:start", "a1:start", "c:start"}));
 }
@@ -50,7 +50,8 @@ TEST_F(Lifecycle, hidden_object_is_created_when_first_shown_and_started_before_i
 }
 
 TEST_F(Lifecycle, hiding_a_parent_disables_children_and_stops_their_updates) {
-    load(R"({"objects": [{"name": "p", "children": [{"name": "k", "components": [{"type": "Recorder"}]}]}]})");
+    load(
+        R"({"objects": [{"name": "p", "children": [{"name": "k", "components": [{"type": "Recorder"}]}]}]})");
     run.frame();
     take();
     run.scene().find_path("/p")->set_shown(false);
@@ -83,7 +84,8 @@ TEST_F(Lifecycle, lookups_see_shown_objects_only_and_return_the_first_in_scene_o
 }
 
 TEST_F(Lifecycle, scene_load_happens_at_the_end_of_the_frame_and_survivors_stay) {
-    run.engine().scenes().add_scene_text("next", R"({"objects": [{"name": "n", "components": [{"type": "Recorder",
+    run.engine().scenes().add_scene_text("next",
+                                         R"({"objects": [{"name": "n", "components": [{"type": "Recorder",
         "log_updates": false}]}]})");
     load(R"({"objects": [{"name": "keeper", "survive_loads": true,
                           "components": [{"type": "Recorder", "log_updates": false}]},

@@ -19,21 +19,27 @@ public:
     std::string action;
 
     void update() override {
-        if (!armed) return;
+        if (!armed)
+            return;
         armed = false;
         SceneObject* o = scene().find_path("/" + target);
-        if (action == "hide") o->set_shown(false);
+        if (action == "hide")
+            o->set_shown(false);
         if (action == "hide_then_show") {
             o->set_shown(false);
             o->set_shown(true);
         }
-        if (action == "show") o->set_shown(true);
-        if (action == "disable") o->get<Recorder>()->set_enabled(false);
-        if (action == "destroy") o->destroy();
+        if (action == "show")
+            o->set_shown(true);
+        if (action == "disable")
+            o->get<Recorder>()->set_enabled(false);
+        if (action == "destroy")
+            o->destroy();
     }
 
     static void register_type(ComponentRegistry& r) {
-        if (r.find("Switcher")) return;
+        if (r.find("Switcher"))
+            return;
         r.add<Switcher>("Switcher").field("target", &Switcher::target).field("action", &Switcher::action);
     }
 };
@@ -41,9 +47,9 @@ public:
 struct PassCase {
     const char* name;
     const char* action;
-    const char* target;     // "before" (updated earlier in the pass) or "after" the switcher
-    bool target_shown;      // at load
-    bool newcomer;          // a component starts in the same pass
+    const char* target;               // "before" (updated earlier in the pass) or "after" the switcher
+    bool target_shown;                // at load
+    bool newcomer;                    // a component starts in the same pass
     std::vector<std::string> during;  // the target's journal in the pass that switches it
     std::vector<std::string> next;    // and in the pass after
 };
@@ -60,7 +66,8 @@ protected:
     std::vector<std::string> take(const std::string& name) {
         std::vector<std::string> out;
         for (auto& line : Recorder::journal)
-            if (line.rfind(name + ":", 0) == 0 && line != name + ":fixed") out.push_back(line);
+            if (line.rfind(name + ":", 0) == 0 && line != name + ":fixed")
+                out.push_back(line);
         Recorder::journal.clear();
         return out;
     }
@@ -86,7 +93,8 @@ TEST_P(UpdatePass, components_switched_during_a_pass_follow_their_flags) {
     run.frame();
     take(c.target);
 
-    if (c.newcomer) run.scene().find_path("/newcomer")->set_shown(true);
+    if (c.newcomer)
+        run.scene().find_path("/newcomer")->set_shown(true);
     Switcher::armed = true;
     run.frame();
     EXPECT_EQ(take(c.target), c.during);
@@ -105,16 +113,36 @@ INSTANTIATE_TEST_SUITE_P(
         {"hidden_before_its_turn", "hide", "after", true, false, {"after:disable"}, k_none},
         {"hidden_before_its_turn_with_a_newcomer", "hide", "after", true, true, {"after:disable"}, k_none},
         {"hidden_after_its_turn", "hide", "before", true, false, {"before:update", "before:disable"}, k_none},
-        {"hidden_and_shown_again", "hide_then_show", "after", true, false,
-         {"after:disable", "after:enable", "after:update"}, {"after:update"}},
-        {"hidden_and_shown_again_with_a_newcomer", "hide_then_show", "after", true, true,
-         {"after:disable", "after:enable", "after:update"}, {"after:update"}},
+        {"hidden_and_shown_again",
+         "hide_then_show",
+         "after",
+         true,
+         false,
+         {"after:disable", "after:enable", "after:update"},
+         {"after:update"}},
+        {"hidden_and_shown_again_with_a_newcomer",
+         "hide_then_show",
+         "after",
+         true,
+         true,
+         {"after:disable", "after:enable", "after:update"},
+         {"after:update"}},
         {"switched_off", "disable", "after", true, false, {"after:disable"}, k_none},
         {"destroyed", "destroy", "after", true, false, {"after:disable", "after:destroyed"}, k_none},
-        {"shown_during_the_pass", "show", "after", false, false, {"after:created", "after:enable"},
+        {"shown_during_the_pass",
+         "show",
+         "after",
+         false,
+         false,
+         {"after:created", "after:enable"},
          {"after:start", "after:update"}},
-        {"shown_during_the_pass_with_a_newcomer", "show", "after", false, true,
-         {"after:created", "after:enable"}, {"after:start", "after:update"}},
+        {"shown_during_the_pass_with_a_newcomer",
+         "show",
+         "after",
+         false,
+         true,
+         {"after:created", "after:enable"},
+         {"after:start", "after:update"}},
     }),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -124,9 +152,12 @@ class SpecialMarker : public Marker {};
 TEST(ComponentLookup, lookups_by_type_see_components_added_after_an_empty_answer) {
     GameRun run;
     Recorder::register_type(run.engine().registry());
-    if (!run.engine().registry().find("Marker")) run.engine().registry().add<Marker>("Marker");
-    if (!run.engine().registry().find("SpecialMarker")) run.engine().registry().add<SpecialMarker>("SpecialMarker");
-    run.load_text("t", R"({"objects": [{"name": "o", "components": [{"type": "Recorder", "log_updates": false}]}]})");
+    if (!run.engine().registry().find("Marker"))
+        run.engine().registry().add<Marker>("Marker");
+    if (!run.engine().registry().find("SpecialMarker"))
+        run.engine().registry().add<SpecialMarker>("SpecialMarker");
+    run.load_text(
+        "t", R"({"objects": [{"name": "o", "components": [{"type": "Recorder", "log_updates": false}]}]})");
     SceneObject& o = *run.scene().find_path("/o");
     EXPECT_EQ(o.get<Marker>(), nullptr);
     EXPECT_EQ(o.get<SpecialMarker>(), nullptr);

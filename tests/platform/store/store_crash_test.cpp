@@ -1,12 +1,12 @@
 // A writer killed at random points must never lose a write it acknowledged nor leave a damaged file.
 
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <filesystem>
 
 #include <algorithm>
 #include <chrono>
@@ -120,7 +120,8 @@ TEST(SqliteStore, killed_writer_loses_no_acknowledged_write) {
         ASSERT_TRUE(WIFSIGNALED(run.wait_status) && WTERMSIG(run.wait_status) == SIGKILL)
             << "the child ended on its own (status " << run.wait_status << ")";
 
-        // A kill that lands before the child created the file (a slow sanitizer start) leaves nothing to check.
+        // A kill that lands before the child created the file (a slow sanitizer start) leaves nothing to
+        // check.
         if (run.gen || std::filesystem::exists(dir.db_file())) {
             ASSERT_EQ(pk::sqlite_integrity_check(dir.db_file()), "ok");
         }

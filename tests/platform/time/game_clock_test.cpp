@@ -24,13 +24,15 @@ TEST(GameClock, fixed_steps_come_from_an_accumulator_of_scaled_time) {
     int steps = 0;
     for (int i = 0; i < 60; ++i) {
         clock.begin_frame(1.0 / 60.0);
-        while (clock.take_fixed_step()) ++steps;
+        while (clock.take_fixed_step())
+            ++steps;
     }
     EXPECT_EQ(steps, 50);  // one second of 0.02 s steps
     clock.set_time_scale(0.000001);
     for (int i = 0; i < 600; ++i) {
         clock.begin_frame(1.0 / 60.0);
-        while (clock.take_fixed_step()) ++steps;
+        while (clock.take_fixed_step())
+            ++steps;
     }
     EXPECT_EQ(steps, 50);
 }

@@ -18,7 +18,8 @@ public:
     int limit = 5;
     void type_next() {
         seen.push_back("char@" + std::to_string(static_cast<int>(std::lround(time().time() * 1000))));
-        if (++typed < limit) invoke("type_next", 0.06);
+        if (++typed < limit)
+            invoke("type_next", 0.06);
     }
     void ping() { seen.push_back("ping"); }
     void pong() { seen.push_back("pong"); }
@@ -65,8 +66,8 @@ protected:
 };
 
 TEST_F(SchedulerTest, chained_calls_keep_their_rhythm_whatever_the_frame_rate) {
-    // 0.06 s per character at 60 fps and at 24 fps: each call is due exactly 0.06 after the previous one's due
-    // time, so the n-th character appears on the first frame at or after n * 0.06.
+    // 0.06 s per character at 60 fps and at 24 fps: each call is due exactly 0.06 after the previous one's
+    // due time, so the n-th character appears on the first frame at or after n * 0.06.
     for (double dt : {1.0 / 60.0, 1.0 / 24.0}) {
         Clockwork::seen.clear();
         w->typed = 0;
@@ -149,7 +150,8 @@ TEST_F(SchedulerTest, routine_first_step_runs_when_begun_and_waits_in_game_time)
     EXPECT_EQ(Clockwork::seen, (std::vector<std::string>{"step0"}));
     run.advance(2.4);
     EXPECT_EQ(Clockwork::seen.size(), 1u);
-    while (Clockwork::seen.size() < 2 && run.clock().time() < 3) run.frame();
+    while (Clockwork::seen.size() < 2 && run.clock().time() < 3)
+        run.frame();
     EXPECT_NEAR(run.clock().time(), 2.5, 1.0 / 60.0 + 1e-9);
     EXPECT_EQ(Clockwork::seen.back(), "step1");
     run.frame();
