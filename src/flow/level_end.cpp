@@ -11,6 +11,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/widgets.hpp"
+#include "rewards/rewarded_video.hpp"
 
 namespace {
 
@@ -53,14 +54,12 @@ void level_end::level_comp() {
     write_number(t_coin, level_handeling::i_score);
     write_number(t_star, stars);
 
-    i_total = store().get(keys::TotalCash) + level_handeling::i_score;
+    i_total = rewards::credit(store(), keys::TotalCash, level_handeling::i_score);
     write_number(t_totalCoins, i_total);
-    store().set(keys::TotalCash, i_total);
 
     // The stars were already counted at pick-up; a completed level pays them once more.
-    i_totalStar = store().get(keys::TotalStars) + stars;
+    i_totalStar = rewards::credit(store(), keys::TotalStars, stars);
     write_number(t_totalStars, i_totalStar);
-    store().set(keys::TotalStars, i_totalStar);
 }
 
 void level_end::read_selection() {
@@ -110,18 +109,17 @@ void level_end::double_coin() {
     double_score = 2 * level_handeling::i_score;
     write_number(t_coin, double_score);
 
-    i_total = store().get(keys::TotalCash) + double_score;
+    i_total = rewards::credit(store(), keys::TotalCash, double_score);
     write_number(t_totalCoins, i_total);
-    store().set(keys::TotalCash, i_total);
 
-    i_totalStar = store().get(keys::TotalStars) + stars_of_attempt();
+    i_totalStar = rewards::credit(store(), keys::TotalStars, stars_of_attempt());
     write_number(t_totalStars, i_totalStar);
-    store().set(keys::TotalStars, i_totalStar);
 }
 
 void level_end::show_GameAds() {
-    if (!game_ads_url.empty())
-        app().open_url(game_ads_url);
+    // The same address as the main menu's button: the settings' "links.other_game".
+    if (const std::string& url = app().links().other_game; !url.empty())
+        app().open_url(url);
 }
 
 void level_end::loadRetry() {
@@ -142,7 +140,6 @@ void level_end::register_type(pk::ComponentRegistry& r) {
         .field("t_totalCoins", &level_end::t_totalCoins)
         .field("t_star", &level_end::t_star)
         .field("t_totalStars", &level_end::t_totalStars)
-        .field("game_ads_url", &level_end::game_ads_url)
         .op("next", &level_end::next)
         .op("retry", &level_end::retry)
         .op("menu", &level_end::menu)

@@ -90,7 +90,9 @@ void level_selection::created() {
 
 void level_selection::start() {
     show(watch_video_popUp, false);
-    btn_num = 0;
+    // No video has been asked for from this screen yet: a reward still waiting from before a restart
+    // cannot be told which offer it was for, and is dropped rather than paid to the wrong one.
+    btn_num = k_no_offer;
 
     if (store().get(keys::counter) == 0) {
         for (const auto& c : k_first_run)
@@ -212,12 +214,16 @@ void level_selection::show_video_counter() {
             wallet->show_stars_text(1);
         return;
     }
+    // Neither the counter nor the unlock key leaves its range: a counter already run out steps no further,
+    // and a mode whose levels are all open opens nothing more.
+    if (store().get(row.counter) <= 0)
+        return;
     const std::vector<pk::Text*>* texts[3] = {&t_video, &m2_t_video, &m3_t_video};
     const int left = store().get(row.counter) - 1;
     write_number(at(*texts[row.mode - 1], row.text), left);
     store().set(row.counter, left);
-    if (left == 0) {
-        const std::string_view unlock = keys::highest_level_key(row.mode);
+    const std::string_view unlock = keys::highest_level_key(row.mode);
+    if (left == 0 && store().get(unlock) < keys::levels_in_mode(row.mode) - 1) {
         store().set(unlock, store().get(unlock) + 1);
         set_btn();
     }

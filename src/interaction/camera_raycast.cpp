@@ -15,6 +15,7 @@
 #include "platform/scene/scene.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/widgets.hpp"
+#include "rewards/rewarded_video.hpp"
 
 namespace {
 
@@ -146,9 +147,8 @@ void camera_raycast::pick_star(pk::SceneObject& star) {
     if (auto* anim = star.get<pk::Animator>())
         anim->set_enabled(true);
     box->set_enabled(false);
-    store().set(keys::TotalStars, store().get(keys::TotalStars) + 1);
+    i_totStar = rewards::credit(store(), keys::TotalStars, 1);
     ++i_stars;
-    i_totStar = store().get(keys::TotalStars);
     write_text(t_total_stars, std::to_string(i_totStar));
     write_text(t_totStarMain, std::to_string(i_totStar));
 }

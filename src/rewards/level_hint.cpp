@@ -58,9 +58,8 @@ void level_hint::start() {
 
 void level_hint::update() {
     if (store().get(keys::LHR) == 1) {
-        i_totStar = rewards::add_clamped(store().get(keys::TotalStars), 1);
+        i_totStar = rewards::credit(store(), keys::TotalStars, 1);
         write_number(t_total_stars, i_totStar);
-        store().set(keys::TotalStars, i_totStar);
         store().set(keys::LHR, 0);
     }
 }
@@ -87,8 +86,7 @@ void level_hint::showHint() {
         return;
     if (k < k_max_counter)
         store().set(r.counter, store().get(r.counter) + 1);
-    store().set(keys::TotalStars, rewards::add_clamped(store().get(keys::TotalStars), -p));
-    write_number(t_total_stars, store().get(keys::TotalStars));
+    write_number(t_total_stars, rewards::credit(store(), keys::TotalStars, -p));
     show(r.hint, true);
     if (i_mode == 1 || (i_mode == 2 && i_level == 1))
         log().line("Hint Counter :" + std::to_string(store().get(r.counter)));

@@ -20,6 +20,12 @@ int add_clamped(int a, int b) {
     return static_cast<int>(sum);
 }
 
+int credit(pk::ProgressStore& store, std::string_view key, int amount) {
+    const int total = add_clamped(store.get(key), amount);
+    store.set(key, total);
+    return total;
+}
+
 void request_video(pk::Component& requester, Zone zone) {
     if (auto* facade = ads::AdsCaller::Instance.get())
         facade->Show_Admob_Rewarded_Ad();
@@ -67,15 +73,13 @@ void RewardedVideo::update() {
 }
 
 void RewardedVideo::show_coin_text(int val) {
-    i_cash = rewards::add_clamped(store().get(keys::TotalCash), val);
+    i_cash = rewards::credit(store(), keys::TotalCash, val);
     write_number(t_total_coins, i_cash);
-    store().set(keys::TotalCash, i_cash);
 }
 
 void RewardedVideo::show_stars_text(int count) {
-    i_cash = rewards::add_clamped(store().get(keys::TotalStars), count);
+    i_cash = rewards::credit(store(), keys::TotalStars, count);
     write_number(t_total_stars, i_cash);
-    store().set(keys::TotalStars, i_cash);
 }
 
 void RewardedVideo::ShowAd() {

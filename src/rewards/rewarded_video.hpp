@@ -8,6 +8,7 @@
 #include "platform/scene/registry.hpp"
 
 namespace pk {
+class ProgressStore;
 class Text;
 }  // namespace pk
 
@@ -51,5 +52,9 @@ void request_video(pk::Component& requester, Zone zone);
 // a + b, held at the ends of the 32-bit range instead of wrapping: a balance never turns negative by
 // overflowing.
 int add_clamped(int a, int b);
+
+// Adds `amount` to the balance stored under `key` ("TotalCash", "TotalStars"), clamped as add_clamped
+// does, writes it back and returns it. Every payment into a balance goes through here.
+int credit(pk::ProgressStore& store, std::string_view key, int amount);
 
 }  // namespace rewards

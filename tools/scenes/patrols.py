@@ -138,6 +138,15 @@ def sound(name, clip, loop=False):
     return node(name, [c])
 
 
+# The music of a chase: one source of the scene, which the chasing walker plays and stops and the player's
+# exit stops (`detectMusic`), so a chase cut short by the exit falls silent.
+DETECT_MUSIC = "/sounds/detect_music"
+
+
+def detect_music():
+    return sound("detect_music", "chase_alarm", loop=True)
+
+
 def patrol_teacher(name):
     """The in-play teacher `name`: her model on the route with the walker, her eyes and her sounds."""
     r = ROUTES[name]
@@ -146,9 +155,9 @@ def patrol_teacher(name):
     path = node("path", None, [obj(n, pos=rnd(list(p))) for n, p in zip(names, r["points"])])
     walker = {"type": r["walker"], "teacher": me, "player": "/player", "canvas": "/ui/controls",
               "level_endPlayer": caught_path(name), "path": [f"{me}/path/{n}" for n in names],
-              "detected_sound": f"{me}/teacher/sounds/chase", "killSound": f"{me}/teacher/sounds/alarm"}
+              "detected_sound": DETECT_MUSIC, "killSound": f"{me}/teacher/sounds/alarm"}
     kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]),
-            node("sounds", None, [sound("chase", "chase_alarm", loop=True), sound("alarm", "trap_snap"),
+            node("sounds", None, [sound("alarm", "trap_snap"),
                                   sound("yawn", "yawn")])]
     extra = []
     overrides = []
