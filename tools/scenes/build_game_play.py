@@ -222,6 +222,23 @@ def built(builders, name):
     return builders[name]() if name in builders else obj(name, shown=False)
 
 
+def with_door_openers(o):
+    """Every teacher walked by a navigation agent also carries a DoorOpener, so a closed door on her way is
+    opened (through the player's DoorControl, which keeps every door's open flag) before she reaches it."""
+    comps = o.get("components", [])
+    if any(c.get("type") == "NavAgent" for c in comps) and not any(c.get("type") == "DoorOpener" for c in comps):
+        comps.append({"type": "DoorOpener", "doors": "/player"})
+    for child in o.get("children", []):
+        with_door_openers(child)
+    return o
+
+
+def scene_with_door_openers(scene):
+    for o in scene["objects"]:
+        with_door_openers(o)
+    return scene
+
+
 def game_play_scene():
     stars = {"type": "Star", "stars": [HOUSE.path(s) for s in STARS]}
     sounds = node("sounds", None, [
@@ -364,7 +381,7 @@ WALKTHROUGH_BUILDERS = {k: v for m in MODES for k, v in m.WALKTHROUGHS.items()}
 
 def outputs():
     return {
-        "data/scenes/game_play.json": to_json(game_play_scene()),
+        "data/scenes/game_play.json": to_json(scene_with_door_openers(game_play_scene())),
         "data/scenes/level_end.json": to_json(level_end_scene()),
         "data/prefabs/play_ui.json": to_json(play_ui_prefab()),
     } | {f"data/walkthroughs/{name}.json": to_json(make()) for name, make in WALKTHROUGH_BUILDERS.items()}
