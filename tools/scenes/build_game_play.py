@@ -127,6 +127,12 @@ def play_ui_prefab():
 # the player
 
 
+# The player's pace, units a second. She chases at 0.8: from 6 units away a straight run gains 0.8 a second
+# and gets away (beyond 15) after about 11 s, the length of the run from the hall out to the street; standing,
+# dithering or a room without another way out lets her catch him (tests/scenes/chase_test.cpp measures it).
+PLAYER_SPEED = 1.6
+
+
 def player():
     doors = {"type": "DoorControl", "b_door": "/ui/controls/b_door", "img_centre": "/ui/controls/img_centre",
              "itemPick": "/sounds/itemPick", "doorClose": "/sounds/doorClose", "mirroBreak": "/sounds/mirroBreak",
@@ -158,7 +164,7 @@ def player():
          "t_totStarMain": "/ui/pause/card/stars_row/t_totStarMain"}], children=[hand])
     return obj("player", pos=start, tag="Player", shown=False, comps=[
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "layer": "player"},
-        {"type": "CharacterMotor", "speed": 2.0},
+        {"type": "CharacterMotor", "speed": PLAYER_SPEED},
         {"type": "FirstPersonController", "camera": "eyes"},
         doors, avatar], children=[eyes])
 
