@@ -31,6 +31,7 @@ import levels_mode1 as M1  # noqa: E402
 import levels_mode2 as M2  # noqa: E402
 import levels_mode3 as M3  # noqa: E402
 import patrols  # noqa: E402
+import house_layout as H  # noqa: E402
 
 MODES = [M1, M2, M3]
 
@@ -223,6 +224,12 @@ def controller():
     return c
 
 
+def guides_keeper():
+    """Hides the play's guides (level markers, hint beams) while a cut scene is shown."""
+    return node("guides_keeper", [{"type": "cut_scene_guides", "cut_scenes": "/cut_scenes",
+                                   "guides": ["/levels/guides", "/hints"]}])
+
+
 def built(builders, name):
     """The object a builder makes for `name`, or an empty hidden one while that part is not built."""
     return builders[name]() if name in builders else obj(name, shown=False)
@@ -256,7 +263,7 @@ def game_play_scene():
         briefing_camera(),
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
-                            patrols.caught_sequences()]),
+                            patrols.caught_sequences(), guides_keeper()]),
         player(),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
              [node("guides", None, M1.first_play_guides() + [M2.oil_marker()])]),
@@ -355,17 +362,29 @@ HINT_SPOTS = {
 }
 
 
+def beam_height(at, longest=2.4, tip=0.35, gap=0.1):
+    """How tall a hint's beam may stand on the place `at` so that its tip stays under the ceiling above it
+    (outside the house, the longest)."""
+    inside = -H.HX <= at[0] <= H.HX and 0 <= at[2] <= H.DEPTH
+    if not inside:
+        return longest
+    floor = max(f for f in H.LEVELS if f <= at[1] + 1e-6)
+    return max(0.3, min(longest, floor + H.INNER_H - gap - tip - at[1]))
+
+
 def hint_markers():
-    """A bought hint shows its level's marker: a golden beam over the place the item is found."""
+    """A bought hint shows its level's marker: a golden beam over the place the item is found, its tip under
+    the ceiling."""
     kids = []
     for name, where in HINT_SPOTS.items():
         at = HOUSE.pos(spot(where))
+        h = beam_height(at)
         kids.append(obj(name, pos=(at[0], at[1], at[2]), shown=False, children=[
             part("ring", "cylinder", (1.0, 0.85, 0.3), (0, 0.02, 0), radius=0.35, height=0.02,
                  emissive=(0.9, 0.7, 0.1), static=False),
-            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, 1.2, 0), radius=0.04, height=2.4,
+            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, h / 2, 0), radius=0.04, height=rnd(h),
                  emissive=(0.9, 0.8, 0.2), static=False),
-            part("tip", "cone", (1.0, 0.8, 0.2), (0, 2.6, 0), radius=0.18, height=0.35, rot=(180, 0, 0),
+            part("tip", "cone", (1.0, 0.8, 0.2), (0, rnd(h + 0.2), 0), radius=0.18, height=0.35, rot=(180, 0, 0),
                  emissive=(0.9, 0.7, 0.1), static=False)]))
     return node("hints", None, kids)
 

@@ -65,7 +65,8 @@ def m2l1_final_cut_scene():
               "Crying": "/sounds/cry"}
     return obj("M2_l1_finalCutScene", shown=False, children=[
         route_teacher(start, -90, script), path,
-        follow_camera(f"{me}/teacher", start, (-1.0, 0.5, 1.0), chest=True)])
+        # Behind her right shoulder, so at the end it looks through the dressing room's doorway at her.
+        follow_camera(f"{me}/teacher", start, (-0.2, 0.6, -1.8), chest=True)])
 
 
 def m2l1_hide_in_dressing_room_steps():
@@ -159,7 +160,7 @@ def m2l2_final_cut_scene():
     in_hand = pizza_model("pizza_in_hand", pos=rnd([seat[0], seat[1] + 1.0, seat[2] - 0.38]), shown=False)
     return obj("M2_l2_finalCutScene", shown=False, children=[
         route_teacher(start, 90, script), path, in_hand,
-        follow_camera(f"{me}/teacher", start, (1.0, 1.4, -1.5))])
+        follow_camera(f"{me}/teacher", start, (1.0, 0.3, -1.5), chest=True)])
 
 
 # The far ends of her round: deep in the first floor's kitchen, and deep in the party room upstairs.
