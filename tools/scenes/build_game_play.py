@@ -27,6 +27,7 @@ from scene_kit import look_rotation, obj, to_json  # noqa: E402
 from gp_kit import *  # noqa: E402,F401,F403
 from gp_kit import HOUSE, DOORS, WARDROBE, START_NAMES, STARS, REPO, spot  # noqa: E402
 import intros  # noqa: E402
+import settings_screen  # noqa: E402
 import levels_mode1 as M1  # noqa: E402
 import levels_mode2 as M2  # noqa: E402
 import levels_mode3 as M3  # noqa: E402
@@ -90,15 +91,38 @@ def pause_canvas():
     """The pause menu: resume, retry and the main menu, with the star balance."""
     buttons = [("resume_btn", "RESUME", "resume", GREEN), ("retry_btn", "RETRY", "retry", ORANGE),
                ("menu_btn", "MENU", "menu", BLUE)]
+    extra = pause_extra_buttons()
+    step = 150 if not extra else 140
     kids = [image("stars_row", [0.93, 0.9, 0.98], pos=(0, 150), size=(320, 90), anchor="top", radius=45,
                   children=[star_icon(pos=(20, 0), anchor="left", d=64),
                             text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
                                  bold=True, color=INK, align="right")])]
     for i, (n, label, op, colors) in enumerate(buttons):
-        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * 150), size=(460, 125),
+        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * step), size=(460, 125),
                            anchor="top", colors=colors, font=54))
-    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, 780), kids)],
+    for i, b in enumerate(extra):
+        b["components"][0]["pos"] = [0, 270 + (len(buttons) + i) * step]
+        kids.append(b)
+    height = 780 + 110 * len(extra)
+    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, height), kids)],
                 shown=False)
+
+
+PAUSE_SETTINGS = "/ui/settings/screen"
+
+
+def pause_extra_buttons():
+    """Buttons of the pause menu beyond the three of the play screen: the settings screen."""
+    return [button("settings_btn", "SETTINGS", binding(PAUSE_SETTINGS, "open", "SettingsScreen"), size=(460, 125),
+                   anchor="top", colors=PURPLE, font=54)]
+
+
+def settings_canvas():
+    """The settings screen over the pause menu; closing it goes back to the pause menu."""
+    screen = settings_screen.settings_screen("screen", PAUSE_SETTINGS,
+                                             binding(PAUSE_SETTINGS, "close", "SettingsScreen"))
+    screen["components"][0]["back_to"] = "/ui/pause"
+    return node("settings", [{"type": "Canvas", "order": 45}], [screen])
 
 
 def sound(name, clip, loop=False, on_start=False, volume=None):
@@ -117,7 +141,7 @@ def play_ui_prefab():
           "click": "/ui/sounds/click", "keyBoardtype": "/ui/sounds/typing"}
     return node("ui", None, [
         node("play_ui", [ui]),
-        briefing_canvas(), controls_canvas(), skip_canvas(), pause_canvas(),
+        briefing_canvas(), controls_canvas(), skip_canvas(), pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])

@@ -16,6 +16,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import scene_kit  # noqa: E402
+import settings_screen  # noqa: E402
 
 # ---------------------------------------------------------------------------------------------------------
 # game values
@@ -243,17 +244,30 @@ def top_bar():
     ])
 
 
+SETTINGS_PANEL = "/popup_canvas/setting_panel"
+
+
+def menu_settings_screen():
+    """The settings window: the shared settings screen with the sound switch on its sound page, the privacy
+    policy at its foot, and the reset of progress."""
+    y = settings_screen.row_y(0)
+    sound = [
+        text("sound_caption", "SOUND", pos=(400, y), size=(640, settings_screen.ROW_H), anchor="top_left", font=44,
+             bold=True, color=INK, align="left"),
+        button("sound_on", "ON", binding(LOGIC, "sound_on_func", component="main_UI"), pos=(1060, y),
+               size=(570, settings_screen.ROW_H), anchor="top_left", colors=GREEN, font=48, radius=24, shown=False),
+        button("soundOff", "OFF", binding(LOGIC, "sound_off_func", component="main_UI"), pos=(1060, y),
+               size=(570, settings_screen.ROW_H), anchor="top_left", colors=GREY, font=48, radius=24),
+    ]
+    footer = [button("privacy_btn", "PRIVACY POLICY", binding(LOGIC, "privacy_policy", component="main_UI"),
+                     pos=(40, -40), size=(520, 100), anchor="bottom_left", colors=BLUE, font=40, radius=24)]
+    return settings_screen.settings_screen("setting_panel", SETTINGS_PANEL,
+                                           binding(LOGIC, "hide_setting", component="main_UI"),
+                                           menu_extras={"sound": sound, "footer": footer})
+
+
 def windows():
-    settings = window("setting_panel", "SETTINGS", (900, 640), [
-        text("sound_caption", "SOUND", pos=(-170, -60), size=(300, 80), font=52, bold=True, color=INK),
-        button("sound_on", "ON", binding(LOGIC, "sound_on_func", component="main_UI"), pos=(170, -60),
-               size=(280, 120), colors=GREEN, font=52, shown=False),
-        button("soundOff", "OFF", binding(LOGIC, "sound_off_func", component="main_UI"), pos=(170, -60),
-               size=(280, 120), colors=GREY, font=52),
-        button("privacy_btn", "PRIVACY POLICY", binding(LOGIC, "privacy_policy", component="main_UI"),
-               pos=(0, 110), size=(560, 120), colors=BLUE, font=44),
-        close_button(LOGIC, "hide_setting", "main_UI"),
-    ])
+    settings = menu_settings_screen()
     exit_panel = window("exit_panel", "QUIT?", (900, 560), [
         text("question", "Do you really want to leave the game?", pos=(0, -30), size=(760, 140), font=48,
              color=INK),
@@ -359,8 +373,8 @@ def main_menu_scene(settings):
                "watch_video_panel": "/popup_canvas/watch_video_panel",
                "daily_reward": "/popup_canvas/daily_reward",
                "daily_reward_landscape": "/menu_canvas/main_menu_panel/daily_reward_landscape",
-               "sound_on": "/popup_canvas/setting_panel/window/sound_on",
-               "soundOff": "/popup_canvas/setting_panel/window/soundOff",
+               "sound_on": SETTINGS_PANEL + "/window/page_sound/sound_on",
+               "soundOff": SETTINGS_PANEL + "/window/page_sound/soundOff",
                "click": "/click",
                "store_page_prefix": settings["store"]["page_prefix"],
                "app_id": settings["store"]["app_id"],
