@@ -95,8 +95,9 @@ void KeyBindRow::on_disable() {
 
 void KeyBindRow::refresh() {
     if (auto* s = settings_of(*this))
-        say(value, waiting_ ? k_waiting
-                            : pk::Keymap::key_name(s->keymap().scancode(static_cast<pk::KeyAction>(action_index_))));
+        say(value,
+            waiting_ ? k_waiting
+                     : pk::Keymap::key_name(s->keymap().scancode(static_cast<pk::KeyAction>(action_index_))));
 }
 
 void KeyBindRow::rebind() {
@@ -122,7 +123,8 @@ void KeyBindRow::update() {
     if (auto refused = s->bind_key(a, *key))
         say(message, "Not changed: " + *refused + ".");
     else
-        say(message, std::string("Now ") + pk::Keymap::action_name(a) + " is " + pk::Keymap::key_name(*key) + ".");
+        say(message,
+            std::string("Now ") + pk::Keymap::action_name(a) + " is " + pk::Keymap::key_name(*key) + ".");
     refresh();
 }
 

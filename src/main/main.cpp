@@ -21,7 +21,8 @@ namespace {
 // --press: each button in turn, as soon as it is on screen and pressable, a moment after the one before.
 class ButtonPresser {
 public:
-    ButtonPresser(pk::Engine& engine, std::vector<std::string> paths) : engine_(engine), paths_(std::move(paths)) {}
+    ButtonPresser(pk::Engine& engine, std::vector<std::string> paths)
+        : engine_(engine), paths_(std::move(paths)) {}
     void poll() {
         if (next_ >= paths_.size() || engine_.clock().time() < not_before_ || !engine_.scene())
             return;

@@ -217,7 +217,8 @@ void apply(Options& options, std::string_view name, std::string_view value) {
         if (x == std::string_view::npos)
             fail("--window needs WIDTHxHEIGHT, got " + in_quotes(value));
         const int w = parse_int(name, value.substr(0, x), 200, 16384, "WIDTHxHEIGHT, each from 200 to 16384");
-        const int h = parse_int(name, value.substr(x + 1), 200, 16384, "WIDTHxHEIGHT, each from 200 to 16384");
+        const int h =
+            parse_int(name, value.substr(x + 1), 200, 16384, "WIDTHxHEIGHT, each from 200 to 16384");
         options.window_size = std::make_pair(w, h);
     } else if (name == "setting") {
         for (std::string_view item : split_list(name, value)) {

@@ -35,9 +35,9 @@ struct Options {
     bool no_vsync = false;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
-    std::optional<std::pair<int, int>> window_size;           // --window WxH
+    std::optional<std::pair<int, int>> window_size;            // --window WxH
     std::vector<std::pair<std::string, int>> player_settings;  // --setting KEY=V,...: settings.* store keys
-    std::vector<std::string> press;                           // --press PATH,...: buttons pressed in turn
+    std::vector<std::string> press;                            // --press PATH,...: buttons pressed in turn
 
     friend bool operator==(const Options&, const Options&) = default;
 };

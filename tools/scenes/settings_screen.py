@@ -10,6 +10,8 @@ from ui_kit import INK, CREAM, PURPLE, GREEN, BLUE, RED, BACKDROP, node, text, i
 
 CARD = (1760, 980)
 ROW_Y0, ROW_STEP, ROW_H = 170, 128, 108
+# The keys page has six rows: a little closer together, clear of the card's foot.
+KEY_STEP, KEY_H = 108, 92
 TAB = ([0.35, 0.25, 0.60], [0.24, 0.16, 0.44])
 TAB_SELECTED = [0.95, 0.55, 0.10]
 
@@ -46,13 +48,15 @@ def setting_row(key, label, i):
 
 
 def key_row(action, label, i, message_path):
-    y = row_y(i)
+    y = ROW_Y0 + i * KEY_STEP
+    row_caption = caption(label, y)
+    row_caption["components"][0]["size"][1] = KEY_H
     return node(action, [{"type": "KeyBindRow", "action": action, "value": "key/value",
                           "message": message_path}], [
-        caption(label, y),
-        button("key", None, binding("..", "rebind", component="KeyBindRow"), pos=(1060, y), size=(570, ROW_H),
+        row_caption,
+        button("key", None, binding("..", "rebind", component="KeyBindRow"), pos=(1060, y), size=(570, KEY_H),
                anchor="top_left", colors=BLUE, radius=24, children=[
-                   text("value", "", size=(540, ROW_H - 16), font=44, bold=True)]),
+                   text("value", "", size=(540, KEY_H - 12), font=44, bold=True)]),
     ])
 
 
@@ -77,9 +81,8 @@ def settings_screen(name, screen_path, close, menu_extras=None, shown=False):
          [setting_row(k, l, i + first) for i, (k, l) in enumerate(SOUND_ROWS)]),
         ("CONTROLS", "page_controls", [setting_row(k, l, i) for i, (k, l) in enumerate(CONTROL_ROWS)]),
         ("DISPLAY", "page_display", [setting_row(k, l, i) for i, (k, l) in enumerate(DISPLAY_ROWS)]),
-        ("KEYS", "page_keys", [key_row(a, l, i, window + "/page_keys/message") for i, (a, l) in enumerate(KEY_ROWS)]
-         + [text("message", "", pos=(400, row_y(len(KEY_ROWS)) - 8), size=(1230, 70), anchor="top_left", font=34,
-                 color=[0.55, 0.12, 0.10], bold=True, align="left")]),
+        # A refused key is explained in the card's notice line.
+        ("KEYS", "page_keys", [key_row(a, l, i, window + "/notice") for i, (a, l) in enumerate(KEY_ROWS)]),
     ]
     game = [
         button("defaults_btn", "DEFAULT SETTINGS", binding(screen_path, "restore_defaults", component="SettingsScreen"),

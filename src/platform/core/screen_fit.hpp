@@ -14,10 +14,10 @@ struct ScreenFit {
     // The margin kept clear at each side of such a screen, as a fraction of its width.
     static constexpr float k_notch_margin = 0.035f;
 
-    float scale = 1;                  // window pixels per reference pixel
-    float safe_x = 0, safe_y = 0;     // top-left corner of the safe area, window pixels
+    float scale = 1;               // window pixels per reference pixel
+    float safe_x = 0, safe_y = 0;  // top-left corner of the safe area, window pixels
     float safe_w = 1920, safe_h = 1080;
-    bool portrait = false;            // taller than wide: the game asks to be turned
+    bool portrait = false;  // taller than wide: the game asks to be turned
 
     // Width and height of the safe area in reference pixels; never below the reference size.
     float safe_ref_w() const { return safe_w / scale; }

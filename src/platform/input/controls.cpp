@@ -156,7 +156,8 @@ JoystickView ControlModel::joystick_view(bool touch_controls, float screen_w, fl
         const float margin = settings_.radius() + 20;
         float in_x = std::max(settings_.rest_x, margin) * scale;
         float in_y = std::max(settings_.rest_y, margin) * scale;
-        v.centre_x = v.knob_x = settings_.player.left_handed ? fit.safe_x + fit.safe_w - in_x : fit.safe_x + in_x;
+        v.centre_x = v.knob_x =
+            settings_.player.left_handed ? fit.safe_x + fit.safe_w - in_x : fit.safe_x + in_x;
         v.centre_y = v.knob_y = fit.safe_y + fit.safe_h - in_y;
     }
     return v;

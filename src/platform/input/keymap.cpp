@@ -7,12 +7,12 @@ namespace pk {
 namespace {
 
 // The Key each action sets: the controls read these.
-constexpr std::array<Key, Keymap::k_actions> k_action_keys{Key::w, Key::s, Key::a, Key::d, Key::e, Key::escape};
-constexpr std::array<SDL_Scancode, Keymap::k_actions> k_defaults{SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A,
-                                                                 SDL_SCANCODE_D, SDL_SCANCODE_E,
-                                                                 SDL_SCANCODE_ESCAPE};
-constexpr std::array<const char*, Keymap::k_actions> k_names{"forward", "back", "left", "right", "action",
-                                                             "pause"};
+constexpr std::array<Key, Keymap::k_actions> k_action_keys{Key::w, Key::s, Key::a,
+                                                           Key::d, Key::e, Key::escape};
+constexpr std::array<SDL_Scancode, Keymap::k_actions> k_defaults{
+    SDL_SCANCODE_W, SDL_SCANCODE_S, SDL_SCANCODE_A, SDL_SCANCODE_D, SDL_SCANCODE_E, SDL_SCANCODE_ESCAPE};
+constexpr std::array<const char*, Keymap::k_actions> k_names{"forward", "back",   "left",
+                                                             "right",   "action", "pause"};
 
 // Keys that always mean the same thing, whatever the bindings.
 Key fixed_key(int scancode) {

@@ -304,7 +304,8 @@ void UiSystem::apply_contrast() {
                 break;
             }
         if (!under) {
-            UiColor plate = relative_luminance(ink) >= 0.18f ? UiColor{0.04f, 0.03f, 0.08f, 1} : UiColor{1, 1, 1, 1};
+            UiColor plate =
+                relative_luminance(ink) >= 0.18f ? UiColor{0.04f, 0.03f, 0.08f, 1} : UiColor{1, 1, 1, 1};
             separate(ink, plate);
             laid_[i].plate = plate;
             laid_[i].ink = ink;
@@ -346,7 +347,7 @@ std::optional<UiSystem::TextColors> UiSystem::text_colors(const Text& t) {
             if (!j->px.contains(c))
                 continue;
             if (j->button) {
-                out.backdrop = j->fill ? *j->fill
+                out.backdrop = j->fill                   ? *j->fill
                                : j->button->interactable ? j->button->normal_color
                                                          : j->button->disabled_color;
                 break;
@@ -369,6 +370,15 @@ std::optional<UiSystem::ButtonColors> UiSystem::button_colors(const Button& b) {
     if (!l)
         return std::nullopt;
     return ButtonColors{l->fill ? *l->fill : b.interactable ? b.normal_color : b.disabled_color, l->outline};
+}
+
+std::vector<UiSystem::Placed> UiSystem::placed(Scene& scene) {
+    layout(scene);
+    std::vector<Placed> out;
+    out.reserve(laid_.size());
+    for (const Laid& l : laid_)
+        out.push_back({l.widget, l.px});
+    return out;
 }
 
 const TextBlock* UiSystem::text_block(Text& t) {
@@ -552,8 +562,8 @@ void UiSystem::draw_turn_card(UiPainter& p, const ScreenFit& sf) {
            16 * unit);
     for (const Line& l : lines) {
         int px = std::max(1, static_cast<int>(std::lround(l.size * unit)));
-        TextBlock b = p.fonts.layout(l.text, l.bold ? FontFace::bold : FontFace::regular, px,
-                                     screen.x * 0.9f, screen.x * 0.9f, UiAlign::center);
+        TextBlock b = p.fonts.layout(l.text, l.bold ? FontFace::bold : FontFace::regular, px, screen.x * 0.9f,
+                                     screen.x * 0.9f, UiAlign::center);
         p.glyphs(b, std::round(screen.x * 0.05f), std::round(y), l.color);
         y += b.height + 30 * unit;
     }
@@ -585,8 +595,8 @@ void UiSystem::build(Scene& scene) {
                 if (v.held) {
                     p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, 0.6f * v.opacity});
                     float knob = v.radius * 0.45f;
-                    p.rect({v.knob_x - knob, v.knob_y - knob, knob * 2, knob * 2}, {1, 1, 1, 0.7f * v.opacity},
-                           knob);
+                    p.rect({v.knob_x - knob, v.knob_y - knob, knob * 2, knob * 2},
+                           {1, 1, 1, 0.7f * v.opacity}, knob);
                 } else {
                     p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, v.idle_alpha * v.opacity});
                 }

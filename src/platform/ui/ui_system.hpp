@@ -86,6 +86,12 @@ public:
         std::optional<UiColor> outline;
     };
     std::optional<ButtonColors> button_colors(const Button& b);
+    // Every shown widget with its rectangle in window pixels, in drawing order (lays out first).
+    struct Placed {
+        Widget* widget;
+        UiRect px;
+    };
+    std::vector<Placed> placed(Scene& scene);
     // The laid-out text block of `t` as it is drawn (text size applied), when it is shown.
     const TextBlock* text_block(Text& t);
 
@@ -141,19 +147,19 @@ private:
     // What the layout derives from the scene's tree alone, kept while the tree's structure version holds:
     // the objects that take part in the layout, in scene order, and their widgets.
     struct PlanNode {
-        int parent;          // node of the parent object, or -1: the node lays out in the screen
-        Canvas* canvas;      // its own enabled canvas, or null
-        int canvas_node;     // node whose canvas it is drawn on (itself, or from its parent), or -1
-        size_t canvas_seq;   // that canvas's place among the shown canvases, from 1
-        size_t first_widget; // its widgets are plan_widgets_[first_widget, end_widget)
+        int parent;           // node of the parent object, or -1: the node lays out in the screen
+        Canvas* canvas;       // its own enabled canvas, or null
+        int canvas_node;      // node whose canvas it is drawn on (itself, or from its parent), or -1
+        size_t canvas_seq;    // that canvas's place among the shown canvases, from 1
+        size_t first_widget;  // its widgets are plan_widgets_[first_widget, end_widget)
         size_t end_widget;
     };
     struct PlanWidget {
         Widget* widget;
-        Button* button;    // the widget as a button, or null
-        Image* image;      // the widget as an image, or null
-        int canvas_node;   // node whose canvas the widget is drawn on, or -1
-        size_t laid_index; // where the widget stands in laid_ (drawing order)
+        Button* button;     // the widget as a button, or null
+        Image* image;       // the widget as an image, or null
+        int canvas_node;    // node whose canvas the widget is drawn on, or -1
+        size_t laid_index;  // where the widget stands in laid_ (drawing order)
     };
     struct Frame {
         UiRect rect;
@@ -182,8 +188,8 @@ private:
     std::vector<PlanWidget> plan_widgets_;
     std::vector<int> plan_canvases_;  // the nodes that have a canvas
     std::vector<int> plan_orders_;    // their canvas orders when laid_ was last sorted
-    std::vector<Frame> frames_;     // per node: what it hands its children
-    Scene* current_ = nullptr;  // the loaded scene, for pointer claims from the input stage
+    std::vector<Frame> frames_;       // per node: what it hands its children
+    Scene* current_ = nullptr;        // the loaded scene, for pointer claims from the input stage
     std::vector<Press> presses_;
     std::vector<UiVec2> taps_;
 };

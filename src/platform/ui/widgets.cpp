@@ -57,8 +57,8 @@ void UiPainter::glyphs(const TextBlock& b, float x0, float y0, UiColor c) {
         if (!fonts.rasterise(glyph))
             continue;
         AtlasRegion r{glyph.atlas_x, glyph.atlas_y, glyph.x1 - glyph.x0, glyph.y1 - glyph.y0};
-        atlas_quad(x0 + std::round(g.x) + static_cast<float>(glyph.x0), y0 + g.y + static_cast<float>(glyph.y0),
-                   r, c);
+        atlas_quad(x0 + std::round(g.x) + static_cast<float>(glyph.x0),
+                   y0 + g.y + static_cast<float>(glyph.y0), r, c);
     }
 }
 
@@ -89,7 +89,8 @@ const TextBlock& Text::layout(UiFonts& fonts, float scale, float text_scale) {
         int size = max_px;
         TextBlock block = lay(size);
         auto fits = [&](const TextBlock& b) {
-            return b.width <= static_cast<float>(width) + 0.5f && b.height <= static_cast<float>(height) + 0.5f;
+            return b.width <= static_cast<float>(width) + 0.5f &&
+                   b.height <= static_cast<float>(height) + 0.5f;
         };
         while (size > px && !fits(block)) {
             size = std::max(px, static_cast<int>(static_cast<float>(size) * 0.92f));
@@ -163,7 +164,10 @@ void Image::draw(UiPainter& p, const UiRect& px) {
 // --- Button -----------------------------------------------------------------------------------------
 
 void Button::draw(UiPainter& p, const UiRect& px) {
-    const UiColor& c = p.fill ? *p.fill : !interactable ? disabled_color : held_ ? pressed_color : normal_color;
+    const UiColor& c = p.fill          ? *p.fill
+                       : !interactable ? disabled_color
+                       : held_         ? pressed_color
+                                       : normal_color;
     float radius = corner_radius * p.scale;
     if (p.outline) {
         float band = std::max(2.0f, 5 * p.scale);

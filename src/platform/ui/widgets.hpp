@@ -1,8 +1,8 @@
 #pragma once
 // The widget components. A Canvas roots a tree of widgets on a 1920x1080 reference screen scaled to fit
-// the window's safe area (see ScreenFit); each widget sits in its parent widget's rectangle by an anchor, an offset and a
-// size in reference pixels. A widget is drawn (and can be pressed) only while its object is shown in the
-// hierarchy, so panels are just objects shown and hidden.
+// the window's safe area (see ScreenFit); each widget sits in its parent widget's rectangle by an anchor, an
+// offset and a size in reference pixels. A widget is drawn (and can be pressed) only while its object is
+// shown in the hierarchy, so panels are just objects shown and hidden.
 
 #include <memory>
 #include <optional>
