@@ -15,7 +15,6 @@
 #include "platform/scene/scene.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/widgets.hpp"
-#include "rewards/rewarded_video.hpp"
 
 namespace {
 
@@ -147,7 +146,7 @@ void camera_raycast::pick_star(pk::SceneObject& star) {
     if (auto* anim = star.get<pk::Animator>())
         anim->set_enabled(true);
     box->set_enabled(false);
-    i_totStar = rewards::credit(store(), keys::TotalStars, 1);
+    i_totStar = store().add(keys::TotalStars, 1);
     ++i_stars;
     write_text(t_total_stars, std::to_string(i_totStar));
     write_text(t_totStarMain, std::to_string(i_totStar));

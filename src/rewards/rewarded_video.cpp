@@ -1,7 +1,5 @@
 #include "rewards/rewarded_video.hpp"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "ads/ads_caller.hpp"
@@ -12,18 +10,22 @@
 namespace rewards {
 
 int add_clamped(int a, int b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
+    return pk::saturating_add(a, b);
 }
 
-int credit(pk::ProgressStore& store, std::string_view key, int amount) {
-    const int total = add_clamped(store.get(key), amount);
-    store.set(key, total);
-    return total;
+bool take_reward(pk::ProgressStore& store, std::string_view flag, std::string_view total, int amount,
+                 int* now) {
+    if (store.get(flag) != 1)
+        return false;
+    bool taken = false;
+    store.atomically([&](pk::StoreTxn& t) {
+        if (t.get(flag) != 1)
+            return;
+        t.set(flag, 0);
+        *now = t.add(total, amount);
+        taken = true;
+    });
+    return taken;
 }
 
 void request_video(pk::Component& requester, Zone zone) {
@@ -66,19 +68,17 @@ void RewardedVideo::created() {
 }
 
 void RewardedVideo::update() {
-    if (store().get(keys::CRA) == 1) {
-        show_coin_text(k_video_coins);
-        store().set(keys::CRA, 0);
-    }
+    if (rewards::take_reward(store(), keys::CRA, keys::TotalCash, k_video_coins, &i_cash))
+        write_number(t_total_coins, i_cash);
 }
 
 void RewardedVideo::show_coin_text(int val) {
-    i_cash = rewards::credit(store(), keys::TotalCash, val);
+    i_cash = store().add(keys::TotalCash, val);
     write_number(t_total_coins, i_cash);
 }
 
 void RewardedVideo::show_stars_text(int count) {
-    i_cash = rewards::credit(store(), keys::TotalStars, count);
+    i_cash = store().add(keys::TotalStars, count);
     write_number(t_total_stars, i_cash);
 }
 

@@ -53,8 +53,10 @@ void request_video(pk::Component& requester, Zone zone);
 // overflowing.
 int add_clamped(int a, int b);
 
-// Adds `amount` to the balance stored under `key` ("TotalCash", "TotalStars"), clamped as add_clamped
-// does, writes it back and returns it. Every payment into a balance goes through here.
-int credit(pk::ProgressStore& store, std::string_view key, int amount);
+// A reward flag's consume step: when `flag` reads 1, clears it and adds `amount` to `total` in one store
+// step, puts the new total in *now and returns true. A second copy of the game consuming the same flag
+// at the same moment finds it cleared, so a video pays once.
+bool take_reward(pk::ProgressStore& store, std::string_view flag, std::string_view total, int amount,
+                 int* now);
 
 }  // namespace rewards

@@ -378,14 +378,18 @@ def zone(name, tag, centre, size):
 
 def zone_extent(name, width):
     """How far a door's zone reaches past the door's line into the room it swings into, how far back from it
-    on the other side, and how wide it is along the wall (a little wider than the doorway). A player inside
+    on the other side, and how wide it is along the wall (the doorway's width). A player inside
     the room shuts the door from beyond the leaf's swing; on the other side (the hall's, for most doors) the
     zone keeps to the doorway, so it reaches no place one stands to take an item there: the action button
     serves a zone before any item. The dressing room is small: its door's zone reaches just past the leaf
-    inside (beside the latch one stands clear of its swing), so her dress lies out of reach of all of it."""
+    inside, and a little beyond the doorway's sides, where one stands clear of its swing beside the latch;
+    so her dress lies out of reach of all of it."""
     if name == "door8":
         return 0.4, 0.8, width + 0.3
-    return 1.5, 0.8, width + 0.3
+    if name == "main_door":
+        # Nothing to take lies near it: the whole step before it, outside, and the hall behind it.
+        return 1.5, 1.5, 2.5
+    return 1.5, 0.8, width
 
 
 def doors_and_zones(walls_by_level):

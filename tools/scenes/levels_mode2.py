@@ -208,11 +208,11 @@ def oil_bottle_model(name, pos=(0, 0, 0), rot=(0, 0, 0), shown=None, comps=None,
                children=[node("model", None, kids)])
 
 
-# On the hall floor on her way to the stairs, far enough before her door that nowhere in its zone reaches
-# it: the press pours the oil and does not swing the door.
-M2L3_OIL_PLACE = (-0.5, 3.2, 0.9)
-M2L3_OIL_SIZE = 0.6
-M2L3_OIL_STAND = (0.1, 3.2, 1.6)
+# On the hall floor on her way from the stairs to her door, halfway between the hall's two pairs of doors:
+# nowhere in their zones reaches it, so the press pours the oil and does not swing a door.
+M2L3_OIL_PLACE = (-0.6, 3.2, 6.0)
+M2L3_OIL_SIZE = 0.5
+M2L3_OIL_STAND = (0.15, 3.2, 6.0)
 
 
 def oil_puddle(name, pos, shown=None):
@@ -253,16 +253,16 @@ def oil_marker():
 
 
 def m2l3_final_cut_scene():
-    """Mode 2 level 3's end: she comes down the hall past her room, into the oil before her door, bends down
+    """Mode 2 level 3's end: she comes down the hall from the stairs towards her room, into the oil, bends down
     and cries. (The player never opens her door in this level, so she does not come out of it.)"""
     me = "/cut_scenes/M2_l3_finalCutScene"
-    start = (-0.3, 3.2, 4.7)
-    path, refs = waypoints(me, [(-0.4, 3.2, 3.8), (-0.5, 3.2, 2.9), (M2L3_OIL_PLACE[0], 3.2, M2L3_OIL_PLACE[2] + 0.1)])
+    start = (-0.3, 3.2, 8.8)
+    path, refs = waypoints(me, [(-0.4, 3.2, 7.9), (-0.5, 3.2, 7.0), (M2L3_OIL_PLACE[0], 3.2, M2L3_OIL_PLACE[2] + 0.1)])
     script = {"type": "M2l3_pathFollowerEnd", "camera": f"{me}/camera", "path": refs, "reachDistance": ROUTE_REACH,
               "Crying": "/sounds/cry"}
     return obj("M2_l3_finalCutScene", shown=False, children=[
         route_teacher(start, 180, script), path, oil_puddle("puddle", M2L3_OIL_PLACE),
-        follow_camera(f"{me}/teacher", start, (1.2, 0.8, -0.5), chest=True)])
+        follow_camera(f"{me}/teacher", start, (0.6, 0.6, -2.0), chest=True)])
 
 
 def m2l3_walkthrough():
@@ -284,7 +284,9 @@ def m2l3_walkthrough():
 LEVELS = {"level_m2l1": level_m2l1, "level_m2l2": level_m2l2, "level_m2l3": level_m2l3}
 FINALS = {"M2_l1_finalCutScene": m2l1_final_cut_scene, "M2_l2_finalCutScene": m2l2_final_cut_scene,
           "M2_l3_finalCutScene": m2l3_final_cut_scene}
-WALKTHROUGHS = {"m2l1": m2l1_walkthrough, "m2l2": m2l2_walkthrough, "m2l3": m2l3_walkthrough}
+WALKTHROUGHS = {"m2l1": m2l1_walkthrough, "m2l2": m2l2_walkthrough, "m2l3": m2l3_walkthrough,
+                # Straight down to the kitchen for the chilli while she is on her way there: caught.
+                "m2l2_reckless": lambda: reckless(m2l2_walkthrough())}
 
 
 def hand_models():
