@@ -1,6 +1,6 @@
 #pragma once
 // The player's side of the house: the camera's item detection, the doors and the action button with the
-// prank steps, the avatar's exit, the following camera and the stars.
+// prank steps, the avatar's exit, the following camera, the stars, the teacher's sight and the teaser toy.
 
 namespace pk {
 class ComponentRegistry;

@@ -39,6 +39,8 @@ void madam_raycast::update() {
         return;
     log().line("Name :" + object().name());
     log().line("Dist :" + decimal(hit->distance));
+    // The sight reaches into the walkers (teacher/) by design: it raises their class-wide flag, and they
+    // turn it into the chase. This is the one include from interaction/ into teacher/.
     pathFollower::is_player_detected = true;
     l2_charWalk::is_player_detected = true;
     log().line("Player Detected");

@@ -1,7 +1,5 @@
 #include "teacher/teacher.hpp"
 
-#include "interaction/madam_raycast.hpp"
-#include "interaction/teaser_mode.hpp"
 #include "platform/scene/registry.hpp"
 #include "teacher/intro_routes.hpp"
 #include "teacher/l1_char_sit.hpp"
@@ -21,6 +19,4 @@ void register_teacher_components(pk::ComponentRegistry& registry) {
     M3l1CharSit::register_type(registry);
     m3l3CharSit::register_type(registry);
     m3l4CharSit::register_type(registry);
-    madam_raycast::register_type(registry);
-    TeaserMode::register_type(registry);
 }

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "flow/controller/level_handeling.hpp"
 #include "flow/flow.hpp"
-#include "flow/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/interaction.hpp"

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "rewards/level_hint.hpp"
 #include "tests/scenes/game_data_run.hpp"
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/play_ui.hpp"
-#include "interaction/camera_follow.hpp"
+#include "interaction/camera/camera_follow.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/controller/level_handeling.hpp"
 #include "flow/flow.hpp"
-#include "flow/level_handeling.hpp"
 #include "interaction/interaction.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_system.hpp"

@@ -8,8 +8,8 @@
 #include "platform/app/log.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/time/game_clock.hpp"
 

@@ -13,7 +13,7 @@
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/mixer.hpp"
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 
 namespace pk {
 

@@ -10,13 +10,13 @@
 
 #include "platform/app/app_services.hpp"
 #include "platform/app/log.hpp"
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/scene/scheduler.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/time/game_clock.hpp"
-#include "platform/time/scheduler.hpp"
 
 namespace pk {
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 

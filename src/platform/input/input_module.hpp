@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/input_provider.hpp"
 #include "platform/input/input_snapshot.hpp"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/nav/nav_mesh_impl.hpp"
 
 namespace pk {

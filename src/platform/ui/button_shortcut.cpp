@@ -1,6 +1,6 @@
 #include "platform/ui/button_shortcut.hpp"
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/render/window.hpp"
 #include "platform/scene/registry.hpp"

@@ -8,7 +8,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/input/input_snapshot.hpp"
 #include "platform/ui/draw_list.hpp"
 #include "platform/ui/font.hpp"
@@ -98,19 +98,19 @@ private:
     // What the layout derives from the scene's tree alone, kept while the tree's structure version holds:
     // the objects that take part in the layout, in scene order, and their widgets.
     struct PlanNode {
-        int parent;          // node of the parent object, or -1: the node lays out in the screen
-        Canvas* canvas;      // its own enabled canvas, or null
-        int canvas_node;     // node whose canvas it is drawn on (itself, or from its parent), or -1
-        size_t canvas_seq;   // that canvas's place among the shown canvases, from 1
-        size_t first_widget; // its widgets are plan_widgets_[first_widget, end_widget)
+        int parent;           // node of the parent object, or -1: the node lays out in the screen
+        Canvas* canvas;       // its own enabled canvas, or null
+        int canvas_node;      // node whose canvas it is drawn on (itself, or from its parent), or -1
+        size_t canvas_seq;    // that canvas's place among the shown canvases, from 1
+        size_t first_widget;  // its widgets are plan_widgets_[first_widget, end_widget)
         size_t end_widget;
     };
     struct PlanWidget {
         Widget* widget;
-        Button* button;    // the widget as a button, or null
-        Image* image;      // the widget as an image, or null
-        int canvas_node;   // node whose canvas the widget is drawn on, or -1
-        size_t laid_index; // where the widget stands in laid_ (drawing order)
+        Button* button;     // the widget as a button, or null
+        Image* image;       // the widget as an image, or null
+        int canvas_node;    // node whose canvas the widget is drawn on, or -1
+        size_t laid_index;  // where the widget stands in laid_ (drawing order)
     };
     struct Frame {
         UiRect rect;
@@ -135,8 +135,8 @@ private:
     std::vector<PlanWidget> plan_widgets_;
     std::vector<int> plan_canvases_;  // the nodes that have a canvas
     std::vector<int> plan_orders_;    // their canvas orders when laid_ was last sorted
-    std::vector<Frame> frames_;     // per node: what it hands its children
-    Scene* current_ = nullptr;  // the loaded scene, for pointer claims from the input stage
+    std::vector<Frame> frames_;       // per node: what it hands its children
+    Scene* current_ = nullptr;        // the loaded scene, for pointer claims from the input stage
     std::vector<Press> presses_;
     std::vector<UiVec2> taps_;
 };

@@ -14,8 +14,8 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/mixer.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/store/progress_store.hpp"
 
 namespace pk {
