@@ -89,6 +89,11 @@ void InputModule::stop_recording() {
 
 void InputModule::handle_sdl_event(const void* sdl_event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdl_event);
+    if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+        e.type == SDL_APP_DIDENTERBACKGROUND)
+        note_signal(WindowSignal::focus_lost);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+        note_signal(WindowSignal::back);
     RawInputEvent r;
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -267,6 +272,7 @@ void InputModule::read_events(InputSnapshot& s) {
 }
 
 void InputModule::input(Scene& scene) {
+    signals_ = std::exchange(pending_signals_, uint8_t{0});
     InputSnapshot s;
     s.screen_w = screen_w_;
     s.screen_h = screen_h_;

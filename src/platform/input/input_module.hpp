@@ -38,6 +38,10 @@ struct RawInputEvent {
     bool from_touch = false;  // a mouse event the platform made up from a touch
 };
 
+// What the window reports about the game itself rather than the player's hands: it lost the focus (or the
+// app went to the background), or the phone's back key went down. A UI shortcut may press its button on one.
+enum class WindowSignal : uint8_t { focus_lost, back };
+
 class InputModule : public EngineModule {
 public:
     // An input module for a screen of `width` x `height` pixels, reading window events until a provider is
@@ -52,6 +56,11 @@ public:
     void handle_sdl_event(const void* sdl_event);
     // Queues an event as if the window had reported it.
     void queue_event(const RawInputEvent& e) { queue_.push_back(e); }
+    // Notes a window signal for the next input stage (the SDL handler does; tests may).
+    void note_signal(WindowSignal s) { pending_signals_ |= signal_bit(s); }
+    // True when `s` was signalled since the previous input stage. Unlike the events, signals are never
+    // held back a frame, and they arrive whether or not a provider feeds the snapshot.
+    bool signalled(WindowSignal s) const { return (signals_ & signal_bit(s)) != 0; }
 
     // Reads input from `p` instead of the window from now on (null: back to the window).
     void set_provider(std::unique_ptr<InputProvider> p);
@@ -94,6 +103,9 @@ public:
     void scene_unloading(Scene& scene) override;
 
 private:
+    static constexpr uint8_t signal_bit(WindowSignal s) {
+        return static_cast<uint8_t>(1u << static_cast<int>(s));
+    }
     void read_events(InputSnapshot& s);
 
     float screen_w_, screen_h_;
@@ -108,6 +120,7 @@ private:
 
     // Window state carried between frames.
     std::vector<RawInputEvent> queue_;
+    uint8_t pending_signals_ = 0, signals_ = 0;
     uint32_t keys_held_ = 0;
     float mouse_x_ = 0, mouse_y_ = 0;
     bool left_held_ = false, right_held_ = false, left_from_touch_ = false;
