@@ -36,6 +36,8 @@ public:
     AppServices& app() { return app_; }
     SceneManager& scenes() { return scenes_; }
     RunContext& context() { return run_; }
+    // The folder scenes, prefabs and the game's other files are read from.
+    const std::filesystem::path& data_dir() const { return data_dir_; }
     // The loaded scene, or null.
     Scene* scene() { return scenes_.current(); }
 
