@@ -106,7 +106,27 @@ private:
     static constexpr uint8_t signal_bit(WindowSignal s) {
         return static_cast<uint8_t>(1u << static_cast<int>(s));
     }
+    // What the events of one frame changed: each key, button and finger changes at most once a frame.
+    struct FrameChanges {
+        std::vector<std::pair<int, int64_t>> changed;  // (0 key, 1 button, 2 finger; which)
+        bool motion_from_touch = false;
+        // Notes a change of `what` `id`; false when it already changed this frame.
+        bool note(int what, int64_t id);
+    };
+    struct Finger;
+
+    // Builds the snapshot from the queued window events.
     void read_events(InputSnapshot& s);
+    // The steps of read_events, in order.
+    void age_fingers();
+    // Applies one queued event; false when it must wait for the next frame.
+    bool apply(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
+    bool apply_key(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
+    bool apply_button(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
+    bool apply_finger(const RawInputEvent& e, FrameChanges& changes);
+    void apply_focus_lost(InputSnapshot& s);
+    void publish_held_state(InputSnapshot& s, const FrameChanges& changes) const;
+    Finger* find_finger(int64_t id);
 
     float screen_w_, screen_h_;
     InputSnapshot snapshot_;
