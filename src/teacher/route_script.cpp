@@ -1,7 +1,7 @@
 #include "teacher/route_script.hpp"
 
 #include "flow/controller/level_handeling.hpp"
-#include "interaction/camera/camera_follow.hpp"
+#include "interaction/camera_follow.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/scene.hpp"
@@ -64,8 +64,7 @@ void set_speed(pk::NavAgent* agent, float speed) {
         agent->speed = speed;
 }
 
-// The route scripts frame the teacher by writing the cut-scene camera's follow offset, by design; the
-// follow camera sits in a folder of its own (interaction/camera/) so that this reach makes no cycle.
+// The route scripts frame the teacher by writing the cut-scene camera's follow offset, by design.
 pk::Vec3* follow_offset(pk::SceneObject* camera) {
     if (!camera)
         return nullptr;

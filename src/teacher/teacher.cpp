@@ -1,6 +1,7 @@
 #include "teacher/teacher.hpp"
 
 #include "platform/scene/registry.hpp"
+#include "teacher/door_opener.hpp"
 #include "teacher/intro_routes.hpp"
 #include "teacher/l1_char_sit.hpp"
 #include "teacher/path_follower.hpp"
@@ -19,4 +20,5 @@ void register_teacher_components(pk::ComponentRegistry& registry) {
     M3l1CharSit::register_type(registry);
     m3l3CharSit::register_type(registry);
     m3l4CharSit::register_type(registry);
+    DoorOpener::register_type(registry);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "interaction/camera/camera_follow.hpp"
+#include "interaction/camera_follow.hpp"
 #include "tests/interaction/interaction_run.hpp"
 
 namespace interaction_test {

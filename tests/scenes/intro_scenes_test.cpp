@@ -14,7 +14,7 @@
 #include "flow/controller/level_handeling.hpp"
 #include "flow/keys/keys.hpp"
 #include "flow/play_ui.hpp"
-#include "interaction/camera/camera_follow.hpp"
+#include "interaction/camera_follow.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render.hpp"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "flow/controller/level_handeling.hpp"
-#include "interaction/camera/camera_follow.hpp"
+#include "interaction/camera_follow.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/scene/registry.hpp"
 #include "teacher/intro_routes.hpp"

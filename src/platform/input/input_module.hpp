@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/base/frame_hooks.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/input_provider.hpp"
 #include "platform/input/input_snapshot.hpp"
+#include "platform/input/keymap.hpp"
 
 namespace pk {
 
@@ -61,6 +63,13 @@ public:
     // True when `s` was signalled since the previous input stage. Unlike the events, signals are never
     // held back a frame, and they arrive whether or not a provider feeds the snapshot.
     bool signalled(WindowSignal s) const { return (signals_ & signal_bit(s)) != 0; }
+    // Queues a key going down or up by its scancode, as the keymap reads it.
+    void queue_key(int scancode, bool down);
+    // The scancode of the last key that went down since the last call, whatever it is bound to (the
+    // settings screen waits on it to rebind a key).
+    std::optional<int> take_pressed_scancode();
+    // Which key does what.
+    Keymap& keymap() { return keymap_; }
 
     // Reads input from `p` instead of the window from now on (null: back to the window).
     void set_provider(std::unique_ptr<InputProvider> p);
@@ -84,7 +93,7 @@ public:
     ControlSettings& control_settings() { return controls_.settings(); }
     // The joystick as it should be drawn this frame.
     JoystickView joystick_view() const {
-        return controls_.joystick_view(touch_controls(), snapshot_.screen_h);
+        return controls_.joystick_view(touch_controls(), snapshot_.screen_w, snapshot_.screen_h);
     }
 
     // Lets the user interface take pointers that go down on its widgets, so no control grabs them.
@@ -133,6 +142,8 @@ private:
     std::unique_ptr<InputProvider> provider_;
     std::unique_ptr<InputRecorder> recorder_;
     ControlModel controls_;
+    Keymap keymap_;
+    std::optional<int> pressed_scancode_;
     ControlModel::PointerClaim claim_;
     bool touch_always_ = false;
     int touch_holds_ = 0;

@@ -1,4 +1,4 @@
-#include "interaction/camera/camera_follow.hpp"
+#include "interaction/camera_follow.hpp"
 
 #include <algorithm>
 
