@@ -1,6 +1,7 @@
 #include "flow/flow.hpp"
 
 #include "flow/char_caught.hpp"
+#include "flow/first_play_card.hpp"
 #include "flow/level_badge.hpp"
 #include "flow/level_end.hpp"
 #include "flow/level_handeling.hpp"
@@ -14,4 +15,5 @@ void register_flow_components(pk::ComponentRegistry& registry) {
     level_end::register_type(registry);
     SceneSwitch::register_type(registry);
     LevelBadge::register_type(registry);
+    first_play_card::register_type(registry);
 }

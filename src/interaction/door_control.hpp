@@ -161,6 +161,16 @@ public:
     // The action button's press: a door of the zone the player stands in, the wardrobe, or an item step.
     void door_open_close();
 
+    // What a press would do now, for the play screen's prompt: nothing, a door (opening or closing it, or
+    // the first strike at the locked main door), a wardrobe door, or an item step named by its ending.
+    struct PressPreview {
+        enum class Kind { nothing, open_door, close_door, strike_lock, item };
+        Kind kind = Kind::nothing;
+        std::string_view ending;  // the item step's ending ("StopAnim"), for Kind::item
+    };
+    // Looks at the same zones, flags and rows as the press, in the same order, and changes nothing.
+    PressPreview next_press() const;
+
     // Endings of the item steps, called by name a fixed time after their press.
     void StopAnim();
     void StopAnimNewsPaper();
