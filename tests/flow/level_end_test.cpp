@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "platform/core/settings.hpp"
 #include "tests/flow/flow_run.hpp"

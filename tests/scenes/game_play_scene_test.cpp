@@ -11,11 +11,12 @@
 #include <utility>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/player.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
+#include "platform/audio/recording_audio.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/input/input_provider.hpp"
@@ -263,11 +264,10 @@ TEST(GamePlayScene, the_chase_music_is_the_players_detect_music_and_the_exit_sto
     run.advance(3.0);  // she yawns, then walks
     auto* avatar = run.at("/player").get<Player>();
     ASSERT_NE(avatar->detectMusic, nullptr);
-    auto* audio = run.scene().module<pk::AudioSystem>();
     const std::string music = avatar->detectMusic->object().name();
     auto count = [&](bool play) {
         size_t n = 0;
-        for (const pk::AudioEvent& e : audio->events())
+        for (const pk::AudioEvent& e : run.audio_record().events())
             n += e.object == music && e.play == play;
         return n;
     };
