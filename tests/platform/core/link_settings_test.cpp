@@ -1,4 +1,4 @@
-#include "platform/app/web_links.hpp"
+#include "platform/core/link_settings.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ const char* const k_good = R"({
             "privacy_policy": "https://www.example.com/privacy.html"}
 })";
 
-TEST(WebLinks, every_address_comes_from_its_setting) {
+TEST(LinkSettings, every_address_comes_from_its_setting) {
     const WebLinks links = web_links_from(Settings::from_text(k_good, "links.json"));
     EXPECT_EQ(links.store_page, "https://store.example.com/apps/details?id=com.example.game");
     EXPECT_EQ(links.developer_page, "https://store.example.com/dev");
@@ -29,7 +29,7 @@ TEST(WebLinks, every_address_comes_from_its_setting) {
     EXPECT_NO_THROW(web_links_from(game));
 }
 
-TEST(WebLinks, a_missing_or_bad_address_names_the_file_and_the_key) {
+TEST(LinkSettings, a_missing_or_bad_address_names_the_file_and_the_key) {
     struct Case {
         std::string from, to, key;
     };

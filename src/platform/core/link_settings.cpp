@@ -1,4 +1,4 @@
-#include "platform/app/web_links.hpp"
+#include "platform/core/link_settings.hpp"
 
 #include "platform/app/app_services.hpp"
 #include "platform/core/settings.hpp"
