@@ -204,7 +204,7 @@ def caught_sequence(name):
     model = {"prefab": "teacher", "name": "teacher", "transform": {"position": list(her), "rotation": [0, 180, 0]},
              "overrides": [TM.entry_override("", "idle")]}
     cam = obj("camera", pos=cam_at, rot=look_rotation(cam_at, look),
-              comps=[{"type": "Camera", "fov": 60, "priority": 40}])
+              comps=[{"type": "Camera", "fov": 60, "priority": 40, "cut_scene": True}])
     return obj(level, shown=False, comps=[{"type": "char_caught", "delay": 5, "m2l3TeacherWalk": teacher_path(name)}],
                children=[model, cam, node("alarm", [{"type": "AudioSource", "clip": "chase_alarm",
                                                     "play_on_start": True}])])
