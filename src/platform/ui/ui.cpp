@@ -16,7 +16,9 @@ TypeBuilder<T>& layout_fields(TypeBuilder<T>& b) {
     // Members of the Widget base, seen as members of T so the builder takes them.
     b.field("anchor", static_cast<UiAnchor T::*>(&Widget::anchor))
         .field("pos", static_cast<UiVec2 T::*>(&Widget::pos))
-        .field("size", static_cast<UiVec2 T::*>(&Widget::size));
+        .field("size", static_cast<UiVec2 T::*>(&Widget::size))
+        .field("handed", static_cast<bool T::*>(&Widget::handed))
+        .field("overlay", static_cast<bool T::*>(&Widget::overlay));
     return b;
 }
 
@@ -67,6 +69,7 @@ void register_ui_components(ComponentRegistry& registry) {
 }
 
 UiSystem& install_ui(Engine& engine, const UiConfig& config) {
+    UiSystem::find_fonts(engine.data_dir());
     auto& ui =
         engine.add_module(std::make_unique<UiSystem>(config.screen_width, config.screen_height, config.draw));
     if (config.load_fonts)
