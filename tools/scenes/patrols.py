@@ -140,6 +140,9 @@ def sound(name, clip, loop=False):
     return node(name, [c])
 
 
+# Her sounds in a chase: the sting when she sees him (`killSound`), the tension layer that loops while she
+# chases (`detected_sound`), and the caught sequence's sound.
+SEEN_STING, CHASE_LAYER, CAUGHT_SOUND = "seen_sting", "chase_tension", "caught"
 # The play screen's alarm frame, shown by the chasing walker (built with the controls canvas).
 SEEN_CUE = "/ui/controls/seen_cue"
 SEEN_RED = (0.95, 0.12, 0.08)
@@ -170,7 +173,7 @@ def patrol_teacher(name):
     walker["seen_marker"] = f"{me}/teacher/seen_marker"
     walker["seen_cue"] = SEEN_CUE
     kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]), seen_marker(),
-            node("sounds", None, [sound("chase", "chase_alarm", loop=True), sound("alarm", "trap_snap"),
+            node("sounds", None, [sound("chase", CHASE_LAYER, loop=True), sound("alarm", SEEN_STING),
                                   sound("yawn", "yawn")])]
     extra = []
     overrides = []
@@ -208,7 +211,7 @@ def caught_sequence(name):
               comps=[{"type": "Camera", "fov": 60, "priority": 40}])
     return obj(level, shown=False, comps=[{"type": "char_caught", "delay": 5, "m2l3TeacherWalk": teacher_path(name)}],
                children=[model, cam, caught_banner(),
-                         node("alarm", [{"type": "AudioSource", "clip": "chase_alarm", "play_on_start": True}])])
+                         node("alarm", [{"type": "AudioSource", "clip": CAUGHT_SOUND, "play_on_start": True}])])
 
 
 def caught_banner():
