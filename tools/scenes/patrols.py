@@ -143,6 +143,15 @@ def sound(name, clip, loop=False):
 # Her sounds in a chase: the sting when she sees him (`killSound`), the tension layer that loops while she
 # chases (`detected_sound`), and the caught sequence's sound.
 SEEN_STING, CHASE_LAYER, CAUGHT_SOUND = "seen_sting", "chase_tension", "caught"
+# The music of a chase (the tension layer): one source of the scene, which the chasing walker plays and stops
+# and the player's exit stops (`detectMusic`), so a chase cut short by the exit falls silent.
+DETECT_MUSIC = "/sounds/detect_music"
+
+
+def detect_music():
+    return sound("detect_music", CHASE_LAYER, loop=True)
+
+
 # The play screen's alarm frame, shown by the chasing walker (built with the controls canvas).
 SEEN_CUE = "/ui/controls/seen_cue"
 SEEN_RED = (0.95, 0.12, 0.08)
@@ -169,11 +178,11 @@ def patrol_teacher(name):
     path = node("path", None, [obj(n, pos=rnd(list(p))) for n, p in zip(names, r["points"])])
     walker = {"type": r["walker"], "teacher": me, "player": "/player", "canvas": "/ui/controls",
               "level_endPlayer": caught_path(name), "path": [f"{me}/path/{n}" for n in names],
-              "detected_sound": f"{me}/teacher/sounds/chase", "killSound": f"{me}/teacher/sounds/alarm"}
+              "detected_sound": DETECT_MUSIC, "killSound": f"{me}/teacher/sounds/alarm"}
     walker["seen_marker"] = f"{me}/teacher/seen_marker"
     walker["seen_cue"] = SEEN_CUE
     kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]), seen_marker(),
-            node("sounds", None, [sound("chase", CHASE_LAYER, loop=True), sound("alarm", SEEN_STING),
+            node("sounds", None, [sound("alarm", SEEN_STING),
                                   sound("yawn", "yawn")])]
     extra = []
     overrides = []
@@ -208,7 +217,7 @@ def caught_sequence(name):
     model = {"prefab": "teacher", "name": "teacher", "transform": {"position": list(her), "rotation": [0, 180, 0]},
              "overrides": [TM.entry_override("", "idle")]}
     cam = obj("camera", pos=cam_at, rot=look_rotation(cam_at, look),
-              comps=[{"type": "Camera", "fov": 60, "priority": 40}])
+              comps=[{"type": "Camera", "fov": 60, "priority": 40, "cut_scene": True}])
     return obj(level, shown=False, comps=[{"type": "char_caught", "delay": 5, "m2l3TeacherWalk": teacher_path(name)}],
                children=[model, cam, caught_banner(),
                          node("alarm", [{"type": "AudioSource", "clip": CAUGHT_SOUND, "play_on_start": True}])])
