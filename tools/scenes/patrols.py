@@ -162,8 +162,8 @@ def seen_marker():
     side and through the dim of the hall."""
     glow = tuple(c * 0.8 for c in SEEN_RED)
     mark = obj("mark", children=[
-        part("bar", "box", SEEN_RED, (0, 0.2, 0), size=(0.1, 0.3, 0.1), emissive=glow, static=False),
-        part("dot", "box", SEEN_RED, (0, -0.02, 0), size=(0.1, 0.1, 0.1), emissive=glow, static=False)])
+        part("bar", "box", SEEN_RED, (0, 0.22, 0), size=(0.08, 0.24, 0.08), emissive=glow, static=False),
+        part("dot", "box", SEEN_RED, (0, 0.02, 0), size=(0.08, 0.08, 0.08), emissive=glow, static=False)])
     bob = {"type": "Animator", "clip": "seen_bob", "clip_defs": [
         {"name": "seen_bob", "length": 0.6, "loop": True, "tracks": [
             {"path": "mark", "property": "position", "keys": [[0, 0, 0, 0], [0.3, 0, 0.08, 0], [0.6, 0, 0, 0]]}]}]}
