@@ -270,5 +270,45 @@ TEST(DoorControl, attempt_start_closes_doors_and_drops_pick_flags) {
     }
 }
 
+// The teacher's side: she opens a closed door as a press would, through the same open flag.
+TEST(DoorControl, her_side_opens_a_shut_door_like_a_press_and_leaves_open_or_locked_ones) {
+    InteractionRun run;
+    run.load_house(2, 1);
+    DoorControl& d = run.doors();
+    ASSERT_EQ(17u, DoorControl::door_count());
+    for (size_t i = 0; i < DoorControl::door_count(); ++i)
+        EXPECT_EQ(&run.at("/doors/" + k_doors[i].first), d.door_object(i)) << k_doors[i].first;
+
+    const size_t door4 = 5, main_door = 1;
+    size_t mark = run.audio_mark();
+    d.open_door(door4);
+    EXPECT_TRUE(d.door_open(door4));
+    EXPECT_TRUE(door_open(run, "door4"));
+    d.open_door(door4);
+    EXPECT_EQ(run.plays_since(mark), Lines{"doorClose"}) << "an open door is left as it is";
+    // The player's press at it closes it: one flag for both.
+    d.press_door(door4);
+    EXPECT_FALSE(d.door_open(door4));
+    EXPECT_FALSE(door_open(run, "door4"));
+
+    // Mode 2 level 1's main door is locked for her too until the lock is struck.
+    EXPECT_TRUE(d.door_locked(main_door));
+    EXPECT_FALSE(d.door_locked(door4));
+    mark = run.audio_mark();
+    d.open_door(main_door);
+    EXPECT_FALSE(d.door_open(main_door));
+    EXPECT_TRUE(run.plays_since(mark).empty());
+    DoorControl::is_lockBreak = true;
+    EXPECT_FALSE(d.door_locked(main_door));
+    d.open_door(main_door);
+    EXPECT_TRUE(door_open(run, "main_door"));
+
+    // A door left open when an attempt starts (she opened it in the intro) swings shut.
+    d.start();
+    EXPECT_FALSE(d.door_open(main_door));
+    EXPECT_TRUE(run.anim("/doors/main_door").get_bool("is_door_close"));
+    EXPECT_FALSE(run.anim("/doors/door4").get_bool("is_door_open"));
+}
+
 }  // namespace
 }  // namespace interaction_test

@@ -140,13 +140,16 @@ def sound(name, clip, loop=False):
     return node(name, [c])
 
 
-# The music of a chase: one source of the scene, which the chasing walker plays and stops and the player's
-# exit stops (`detectMusic`), so a chase cut short by the exit falls silent.
+# Her sounds in a chase: the sting when she sees him (`killSound`), the tension layer that loops while she
+# chases (`detected_sound`), and the caught sequence's sound.
+SEEN_STING, CHASE_LAYER, CAUGHT_SOUND = "seen_sting", "chase_tension", "caught"
+# The music of a chase (the tension layer): one source of the scene, which the chasing walker plays and stops
+# and the player's exit stops (`detectMusic`), so a chase cut short by the exit falls silent.
 DETECT_MUSIC = "/sounds/detect_music"
 
 
 def detect_music():
-    return sound("detect_music", "chase_alarm", loop=True)
+    return sound("detect_music", CHASE_LAYER, loop=True)
 
 
 # The play screen's alarm frame, shown by the chasing walker (built with the controls canvas).
@@ -159,8 +162,8 @@ def seen_marker():
     side and through the dim of the hall."""
     glow = tuple(c * 0.8 for c in SEEN_RED)
     mark = obj("mark", children=[
-        part("bar", "box", SEEN_RED, (0, 0.2, 0), size=(0.1, 0.3, 0.1), emissive=glow, static=False),
-        part("dot", "box", SEEN_RED, (0, -0.02, 0), size=(0.1, 0.1, 0.1), emissive=glow, static=False)])
+        part("bar", "box", SEEN_RED, (0, 0.22, 0), size=(0.08, 0.24, 0.08), emissive=glow, static=False),
+        part("dot", "box", SEEN_RED, (0, 0.02, 0), size=(0.08, 0.08, 0.08), emissive=glow, static=False)])
     bob = {"type": "Animator", "clip": "seen_bob", "clip_defs": [
         {"name": "seen_bob", "length": 0.6, "loop": True, "tracks": [
             {"path": "mark", "property": "position", "keys": [[0, 0, 0, 0], [0.3, 0, 0.08, 0], [0.6, 0, 0, 0]]}]}]}
@@ -179,7 +182,7 @@ def patrol_teacher(name):
     walker["seen_marker"] = f"{me}/teacher/seen_marker"
     walker["seen_cue"] = SEEN_CUE
     kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]), seen_marker(),
-            node("sounds", None, [sound("alarm", "trap_snap"),
+            node("sounds", None, [sound("alarm", SEEN_STING),
                                   sound("yawn", "yawn")])]
     extra = []
     overrides = []
@@ -217,7 +220,7 @@ def caught_sequence(name):
               comps=[{"type": "Camera", "fov": 60, "priority": 40, "cut_scene": True}])
     return obj(level, shown=False, comps=[{"type": "char_caught", "delay": 5, "m2l3TeacherWalk": teacher_path(name)}],
                children=[model, cam, caught_banner(),
-                         node("alarm", [{"type": "AudioSource", "clip": "chase_alarm", "play_on_start": True}])])
+                         node("alarm", [{"type": "AudioSource", "clip": CAUGHT_SOUND, "play_on_start": True}])])
 
 
 def caught_banner():

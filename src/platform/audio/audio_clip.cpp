@@ -506,6 +506,84 @@ AudioClip footstep() {
     return {"footstep", false, b.take()};
 }
 
+// She has seen him: a low hit and a sharp stab of two clashing notes that slides up and hangs.
+AudioClip seen_sting() {
+    Buffer b(1.0, false);
+    Noise noise(41);
+    ping(b, 0, 65, 0.9f, 0.14f, 0.001f);
+    Biquad crack = Biquad::bandpass(2600, 1.2f);
+    burst(b, noise, 0, 0.45f, 0.0005f, 0.03f, [&](float x) { return crack.process(x); });
+    const size_t n = samples_for(0.9), edge = samples_for(0.005);
+    double p1 = 0, p2 = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / k_audio_rate;
+        const double rise = std::min(1.0, t / 0.08);
+        const double hz = 622 + 310 * rise;  // up a fifth, fast
+        p1 += k_two_pi * hz / k_audio_rate;
+        p2 += k_two_pi * hz * 1.059 / k_audio_rate;  // a semitone above: the clash
+        const float env =
+            std::min(1.0f, static_cast<float>(i) / edge) * std::exp(-static_cast<float>(t) / 0.35f);
+        const double v = std::sin(p1) + 0.3 * std::sin(3 * p1) + 0.8 * std::sin(p2) + 0.25 * std::sin(3 * p2);
+        b.add(i, 0.35f * env * static_cast<float>(v));
+    }
+    b.fade_out(0.08);
+    b.normalize(0.85f);
+    return {"seen_sting", false, b.take()};
+}
+
+// Under a chase: a fast heartbeat over a low drone that throbs, two seconds that loop on the beat.
+AudioClip chase_tension() {
+    Buffer b(2.0, true);
+    for (int beat = 0; beat < 4; ++beat) {
+        const double t = beat * 0.5;
+        ping(b, t, 55, 0.8f, 0.05f, 0.003f);
+        ping(b, t + 0.16, 48, 0.55f, 0.045f, 0.003f);
+    }
+    const size_t n = b.size();
+    // Whole cycles in the two seconds (147, 148 and 220), so the drone runs on across the loop.
+    Sine a(73.5), c(74.0), d(110.0);
+    for (size_t i = 0; i < n; ++i) {
+        const double t = static_cast<double>(i) / k_audio_rate;
+        // Throbs eight times a second, also whole cycles.
+        const float throb = 0.6f + 0.4f * static_cast<float>(std::sin(k_two_pi * 8 * t));
+        b.add(i, 0.18f * throb * (a.next() + c.next() + 0.5f * d.next()));
+    }
+    b.normalize(0.5f);
+    return {"chase_tension", true, b.take()};
+}
+
+// The catch: a heavy hit and a falling groan of a horn, two steps down.
+AudioClip caught() {
+    Buffer b(1.6, false);
+    Noise noise(57);
+    ping(b, 0, 50, 1.0f, 0.2f, 0.001f);
+    Biquad thud = Biquad::lowpass(400);
+    burst(b, noise, 0, 0.7f, 0.001f, 0.05f, [&](float x) { return thud.process(x); });
+    const double notes[] = {392.0, 370.0, 349.2, 311.1};
+    const double lens[] = {0.25, 0.25, 0.25, 0.75};
+    Biquad horn = Biquad::lowpass(1400);
+    double start = 0.05, phase = 0;
+    for (int k = 0; k < 4; ++k) {
+        const size_t s0 = Buffer::at(start), n = samples_for(lens[k]), edge = samples_for(0.02);
+        for (size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / k_audio_rate;
+            // The last note sags and wobbles.
+            const double hz =
+                k == 3 ? notes[k] * (1 - 0.12 * t / lens[k]) * (1 + 0.01 * std::sin(k_two_pi * 6 * t))
+                       : notes[k];
+            phase += hz / k_audio_rate;
+            const float saw = static_cast<float>(2 * (phase - std::floor(phase)) - 1);
+            const float env =
+                std::min({1.0f, static_cast<float>(i) / edge, static_cast<float>(n - i) / edge});
+            b.add(s0 + i, 0.4f * env * horn.process(saw));
+        }
+        start += lens[k];
+    }
+    b.fade_out(0.1);
+    b.normalize(0.85f);
+    return {"caught", false, b.take()};
+}
+
 struct ClipRecipe {
     const char* name;
     AudioClip (*make)();
@@ -530,6 +608,9 @@ const ClipRecipe k_recipes[] = {
     {"meow", meow},
     {"trap_snap", trap_snap},
     {"footstep", footstep},
+    {"seen_sting", seen_sting},
+    {"chase_tension", chase_tension},
+    {"caught", caught},
 };
 
 const ClipRecipe* find_recipe(std::string_view name) {

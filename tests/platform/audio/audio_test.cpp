@@ -315,9 +315,9 @@ TEST(AudioMixer, applies_listener_and_voice_volume_and_drops_finished_voices) {
 
 TEST(AudioClips, every_clip_is_audible_bounded_and_the_same_each_time) {
     const std::vector<std::string> expected = {
-        "typing",     "click",   "door",      "pickup", "glass_break", "lock",
-        "coin",       "crying",  "vomit",     "yawn",   "chase_alarm", "cutscene_music",
-        "menu_music", "sparkle", "explosion", "meow",   "trap_snap",   "footstep"};
+        "typing",    "click", "door",      "pickup",      "glass_break",    "lock",          "coin",
+        "crying",    "vomit", "yawn",      "chase_alarm", "cutscene_music", "menu_music",    "sparkle",
+        "explosion", "meow",  "trap_snap", "footstep",    "seen_sting",     "chase_tension", "caught"};
     EXPECT_THAT(audio_clip_names(), ::testing::UnorderedElementsAreArray(expected));
     for (const std::string& name : audio_clip_names()) {
         SCOPED_TRACE(name);
@@ -339,10 +339,16 @@ TEST(AudioClips, every_clip_is_audible_bounded_and_the_same_each_time) {
 }
 
 TEST(AudioClips, loopable_clips_are_marked_and_music_runs_about_eight_seconds) {
-    for (const char* n : {"typing", "chase_alarm", "cutscene_music", "menu_music"})
+    for (const char* n : {"typing", "chase_alarm", "cutscene_music", "menu_music", "chase_tension"})
         EXPECT_TRUE(ClipBank::shared().find(n)->loopable) << n;
-    for (const char* n : {"click", "door", "explosion", "footstep"})
+    for (const char* n : {"click", "door", "explosion", "footstep", "seen_sting", "caught"})
         EXPECT_FALSE(ClipBank::shared().find(n)->loopable) << n;
+    // The chase's layer loops under a chase of any length: its end runs into its start without a click.
+    const AudioClip& tension = *ClipBank::shared().find("chase_tension");
+    EXPECT_LT(std::fabs(tension.samples.back() - tension.samples.front()), 0.05f);
+    // The stings are over before the next thing happens.
+    EXPECT_LT(ClipBank::shared().find("seen_sting")->length(), 1.2);
+    EXPECT_LT(ClipBank::shared().find("caught")->length(), 2.0);
     EXPECT_NEAR(ClipBank::shared().find("cutscene_music")->length(), 8.0, 0.5);
     EXPECT_NEAR(ClipBank::shared().find("menu_music")->length(), 8.0, 0.5);
     // Footsteps and clicks repeat often, so they must stay short.
