@@ -27,7 +27,9 @@ struct Plain {
 struct PlainSpinner : Plain {
     float angle = 0;
     char payload[sizeof(pk::Component) - sizeof(void*) - sizeof(float)];
-    void update() override { angle += 0.5f; }
+    // Out of line, as the engine's calls are: this file holds every override of Plain, so the compiler would
+    // otherwise guess the target and fold the loop into plain adds with no call at all.
+    [[gnu::noinline]] void update() override { angle += 0.5f; }
 };
 
 std::unique_ptr<pk::Engine> make_engine(int objects) {

@@ -672,7 +672,7 @@ private:
         return visible(fr, s) && (!cull_rooms_ || rooms_.lit(s.rooms));
     }
 
-    void draw_scene(const RenderFrame& f, const Light& light, GLuint target) {
+    void draw_scene(const RenderFrame& f, Light light, GLuint target) {
         const SceneObject& eye = f.camera->object();
         Vec3 eye_pos = eye.position();
         Quat eye_rot = eye.rotation();
@@ -689,6 +689,14 @@ private:
             stats_.rooms_seen = rooms_.seen_count();
         }
         collect_singles(f);
+        // Seen from rooms the outside cannot reach through open portals, the view has no sky in it and no
+        // sunlight: the walls and the roof keep the sun off everything it shows, so it is lit by the ambient
+        // light alone, without the shadow map.
+        const bool sky_seen = !cull_rooms_ || rooms_.seen(rooms_.outside());
+        if (cull_rooms_ && !rooms_.lit_rooms()[rooms_.outside()]) {
+            light.sun_color = {0, 0, 0};
+            light.shadows = false;
+        }
 
         bool shadows = light.shadows && shadow_ok_;
         Mat4 light_vp;
@@ -757,7 +765,8 @@ private:
         gl_.FrontFace(GL_CW);
         gl_.BindVertexArray(0);
 
-        draw_sky(light, eye_rot, fov, aspect);
+        if (sky_seen)
+            draw_sky(light, eye_rot, fov, aspect);
         if (f.particles && !f.particles->empty())
             draw_particles(*f.particles, view_proj, eye_pos, eye_rot);
     }
