@@ -128,7 +128,10 @@ void check(bool ok, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    static char dir[] = "/tmp/pk_fuzz_store_XXXXXX";
+    // In memory where there is such a folder: every input makes, syncs and deletes a database.
+    static char shm[] = "/dev/shm/pk_fuzz_store_XXXXXX";
+    static char tmp[] = "/tmp/pk_fuzz_store_XXXXXX";
+    char* dir = fs::is_directory("/dev/shm") ? shm : tmp;
     check(mkdtemp(dir) != nullptr, "cannot make its temp folder");
     folder = dir;
     std::atexit([] {

@@ -22,9 +22,17 @@ T element(const uint8_t* data, int64_t offset, int64_t i) {
     return out;
 }
 
-bool all_finite(const float* v, int n) {
+// Largest coordinate a mesh may hold, in metres. The house spans tens of metres; Detour squares distances in
+// float, and a square that overflows makes its nearest-edge search find no edge at all (a null pointer).
+constexpr float k_max_coordinate = 100000;
+
+bool in_range(float v) {
+    return std::isfinite(v) && std::fabs(v) <= k_max_coordinate;
+}
+
+bool all_in_range(const float* v, int n) {
     for (int i = 0; i < n; ++i)
-        if (!std::isfinite(v[i]))
+        if (!in_range(v[i]))
             return false;
     return true;
 }
@@ -52,13 +60,12 @@ std::optional<std::string> nav_tile_problem(const uint8_t* data, size_t size) {
         return std::string("no polygons, vertices or links");
     if (h.polyCount > (1 << 22))
         return "more polygons than a tile can number (" + std::to_string(h.polyCount) + ")";
-    if (!all_finite(h.bmin, 3) || !all_finite(h.bmax, 3) || !(h.bmin[0] < h.bmax[0]) ||
+    if (!all_in_range(h.bmin, 3) || !all_in_range(h.bmax, 3) || !(h.bmin[0] < h.bmax[0]) ||
         !(h.bmin[2] < h.bmax[2]) || !(h.bmin[1] <= h.bmax[1]))
-        return std::string("bounds that are not finite or not in order");
-    if (!std::isfinite(h.walkableHeight) || !std::isfinite(h.walkableRadius) ||
-        !std::isfinite(h.walkableClimb) || !std::isfinite(h.bvQuantFactor) ||
-        (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
-        return std::string("agent sizes or tree scale that are not finite");
+        return std::string("bounds out of range or not in order");
+    if (!in_range(h.walkableHeight) || !in_range(h.walkableRadius) || !in_range(h.walkableClimb) ||
+        !in_range(h.bvQuantFactor) || (h.bvNodeCount > 0 && !(h.bvQuantFactor > 0)))
+        return std::string("agent sizes or tree scale out of range");
     if (h.offMeshBase < 0 || static_cast<int64_t>(h.offMeshBase) + h.offMeshConCount > h.polyCount)
         return std::string("off-mesh connections outside the polygons");
 
@@ -78,11 +85,11 @@ std::optional<std::string> nav_tile_problem(const uint8_t* data, size_t size) {
                std::to_string(size);
 
     for (int64_t i = 0; i < int64_t{3} * h.vertCount; ++i)
-        if (!std::isfinite(element<float>(data, verts, i)))
-            return at("a coordinate that is not finite at vertex", i / 3);
+        if (!in_range(element<float>(data, verts, i)))
+            return at("a coordinate out of range at vertex", i / 3);
     for (int64_t i = 0; i < int64_t{3} * h.detailVertCount; ++i)
-        if (!std::isfinite(element<float>(data, detail_verts, i)))
-            return at("a coordinate that is not finite at detail vertex", i / 3);
+        if (!in_range(element<float>(data, detail_verts, i)))
+            return at("a coordinate out of range at detail vertex", i / 3);
 
     for (int64_t p = 0; p < h.polyCount; ++p) {
         const auto poly = element<dtPoly>(data, polys, p);
@@ -108,11 +115,20 @@ std::optional<std::string> nav_tile_problem(const uint8_t* data, size_t size) {
         if (static_cast<int64_t>(detail.vertBase) + detail.vertCount > h.detailVertCount ||
             static_cast<int64_t>(detail.triBase) + detail.triCount > h.detailTriCount)
             return at("a detail mesh outside the detail arrays for polygon", p);
-        for (int64_t t = 0; t < detail.triCount; ++t)
+        // Detour's closest point on a polygon takes the nearest of its detail triangles' boundary edges for
+        // granted: a polygon whose triangles mark no edge as boundary leaves it none (a null pointer).
+        bool boundary = false;
+        for (int64_t t = 0; t < detail.triCount; ++t) {
             for (int64_t k = 0; k < 3; ++k)
                 if (element<uint8_t>(data, detail_tris, (detail.triBase + t) * 4 + k) >=
                     poly.vertCount + detail.vertCount)
                     return at("a detail triangle with a vertex outside its mesh in polygon", p);
+            const uint8_t flags = element<uint8_t>(data, detail_tris, (detail.triBase + t) * 4 + 3);
+            for (int edge = 0; edge < 3; ++edge)
+                boundary = boundary || (dtGetDetailTriEdgeFlags(flags, edge) & DT_DETAIL_EDGE_BOUNDARY) != 0;
+        }
+        if (!boundary)
+            return at("no boundary edge in the detail mesh of polygon", p);
     }
     for (int64_t n = 0; n < h.bvNodeCount; ++n) {
         const int i = element<dtBVNode>(data, nodes, n).i;
@@ -121,7 +137,7 @@ std::optional<std::string> nav_tile_problem(const uint8_t* data, size_t size) {
     }
     for (int64_t c = 0; c < h.offMeshConCount; ++c) {
         const auto con = element<dtOffMeshConnection>(data, cons, c);
-        if (con.poly != h.offMeshBase + c || !all_finite(con.pos, 6) || !std::isfinite(con.rad))
+        if (con.poly != h.offMeshBase + c || !all_in_range(con.pos, 6) || !in_range(con.rad))
             return at("a broken off-mesh connection", c);
     }
     return std::nullopt;

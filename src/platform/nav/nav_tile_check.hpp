@@ -12,7 +12,7 @@ namespace pk {
 
 // Nullopt when the `size` bytes at `data` are one complete single-tile mesh whose counts fit the size and
 // whose indices (polygon vertices and neighbours, detail meshes and triangles, tree nodes, off-mesh
-// connections) all stay inside their arrays, with finite coordinates; else what is wrong.
+// connections) all stay inside their arrays, with coordinates of a sane size; else what is wrong.
 std::optional<std::string> nav_tile_problem(const uint8_t* data, size_t size);
 
 }  // namespace pk
