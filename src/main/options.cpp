@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/core/printable.hpp"
+#include "platform/base/printable.hpp"
 
 namespace pk {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/anim/anim_clip.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -20,7 +20,7 @@
 
 #include "main/bootstrap.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/nav/nav_mesh.hpp"
 #include "platform/nav/nav_world.hpp"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/input/input_provider.hpp"
 #include "platform/input/input_snapshot.hpp"
 #include "platform/scene/scene.hpp"

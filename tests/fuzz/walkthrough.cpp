@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/nav/nav_mesh.hpp"
 #include "tests/support/game_run.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/anim/anim_clip.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/input_file.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/player/autopilot.hpp"

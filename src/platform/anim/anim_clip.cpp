@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/input_file.hpp"
 
 namespace pk {

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "platform/core/printable.hpp"
+#include "platform/base/printable.hpp"
 
 namespace pk {
 

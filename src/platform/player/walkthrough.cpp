@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/input_file.hpp"
 #include "platform/player/autopilot.hpp"
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace pk {

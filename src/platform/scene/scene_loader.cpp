@@ -3,7 +3,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/input_file.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
