@@ -8,11 +8,17 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/printable.hpp"
+
 namespace pk {
 
 namespace {
 
 enum class Kind { flag, value };
+
+// Shortest headless frame: a thousand frames a game second. Shorter ones make a run that never ends in
+// practice (1e-9 would take years of frames for one level).
+constexpr double k_min_dt = 0.001;
 
 // Levels of a whole campaign: three in each of the first two modes, four in the third.
 constexpr int k_campaign_length = 10;
@@ -31,8 +37,7 @@ constexpr std::array options_table{
                "read scenes, prefabs and settings from DIR instead of the game's data"},
     OptionInfo{"seed", Kind::value, "N",
                "seed of the random numbers, a non-negative 64-bit integer (default 1)"},
-    OptionInfo{"dt", Kind::value, "S",
-               "frame time of headless runs in seconds, above 0 and at most 1/3 (default 1/60)"},
+    OptionInfo{"dt", Kind::value, "S", "frame time of headless runs in seconds, 0.001 to 1/3 (default 1/60)"},
     OptionInfo{"seconds", Kind::value, "S", "stop after S seconds of game time"},
     OptionInfo{"scene", Kind::value, "NAME", "start in the scene NAME"},
     OptionInfo{"mode", Kind::value, "M", "start a level of mode M (1 to 3); needs --level"},
@@ -71,8 +76,9 @@ const OptionInfo* find_option(std::string_view name) {
     throw UsageError(message);
 }
 
+// An argument as an error message shows it: escaped, and cut when long, so a message stays one short line.
 std::string in_quotes(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    return "'" + printable(cut_for_message(text)) + "'";
 }
 
 // Whole value as a finite number, or a UsageError; from_chars keeps "0.5" meaning one half in every locale.
@@ -171,8 +177,8 @@ void apply(Options& options, std::string_view name, std::string_view value) {
         options.seed = parse_seed(value);
     } else if (name == "dt") {
         const double dt = parse_number(name, value);
-        if (!(dt > 0.0 && dt <= 1.0 / 3.0)) {
-            fail("--dt must be greater than 0 and at most 1/3 (0.333...) seconds, got " + in_quotes(value));
+        if (!(dt >= k_min_dt && dt <= 1.0 / 3.0)) {
+            fail("--dt must be at least 0.001 and at most 1/3 (0.333...) seconds, got " + in_quotes(value));
         }
         options.dt = dt;
     } else if (name == "seconds") {

@@ -19,6 +19,7 @@
 
 #include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
+#include "platform/core/input_file.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/store/sqlite_tools.hpp"
@@ -42,6 +43,11 @@ bool contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// `depth` arrays, one inside the other.
+std::string nested(int depth) {
+    return std::string(static_cast<size_t>(depth), '[') + std::string(static_cast<size_t>(depth), ']');
+}
+
 // Progress a player has before the hostile run; it must survive every case.
 const Entries saved_progress = {{"HighestLevel", 3}, {"TotalCash", 1234}, {"TotalStars", 17}};
 
@@ -61,6 +67,7 @@ protected:
         seed_progress();
     }
 
+    fs::path root_dir() const { return root_.path(); }
     fs::path game() const { return root_.path() / "game"; }
     fs::path save() const { return root_.path() / "save"; }
     fs::path db() const { return save() / "progress.db"; }
@@ -203,6 +210,22 @@ TEST_F(HostileRun, broken_game_files_stop_the_run_naming_file_and_place) {
          "settings.json",
          [](const std::string&) { return std::string("ads.test_mode = true\n"); },
          {": not valid JSON"}},
+        // Nesting that once overflowed the stack (a bare SIGSEGV): a 50 KB scene, settings, a prefab.
+        {"scene nested 25,000 deep",
+         "scenes/hello.json",
+         [](const std::string&) {
+             return R"({"objects": [{"name": "g", "components": [{"type": "LogLine", "delay": )" +
+                    nested(25000) + "}]}]}";
+         },
+         {": /objects/0/components/0/delay/0/0/0", ": arrays and objects nested more than 256 deep"}},
+        {"settings nested 50,000 deep",
+         "settings.json",
+         [](const std::string&) { return R"({"ads": {"sim": )" + nested(50000) + "}}"; },
+         {": /ads/sim/0/0/0", ": arrays and objects nested more than 256 deep"}},
+        {"prefab nested 100,000 deep",
+         "prefabs/lamp.json",
+         [](const std::string&) { return R"({"name": "lamp", "children": )" + nested(100000) + "}"; },
+         {": /children/0/0/0", ": arrays and objects nested more than 256 deep"}},
     };
     // The prefab case needs a scene that uses it.
     const std::string uses_lamp = R"({"objects": [{"prefab": "lamp", "name": "lamp_a"}]})";
@@ -232,6 +255,59 @@ TEST_F(HostileRun, broken_game_files_stop_the_run_naming_file_and_place) {
     const ProcessResult ok = run_game();
     EXPECT_EQ(ok.exit_code, 0) << ok.out;
     EXPECT_EQ(stored("Moved"), 7);
+}
+
+// Devices and folders where a file belongs: refused at once naming the file, where reading /dev/zero as
+// settings once grew until the kernel killed the game, and a folder passed for "not valid JSON".
+TEST_F(HostileRun, special_files_given_as_input_are_refused_naming_them) {
+    const fs::path folder = root_dir() / "a_folder";
+    fs::create_directories(folder);
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--settings", "/dev/zero"},
+         "prankster: cannot read settings file /dev/zero: it is not a regular file (a device, pipe or "
+         "socket)"},
+        {{"--settings", folder.string()},
+         "prankster: cannot read settings file " + folder.string() + ": it is a folder, not a file"},
+        {{"--replay", "/dev/zero"},
+         "prankster: cannot open the input recording /dev/zero: it is not a regular file (a device, pipe or "
+         "socket)"},
+        {{"--replay", folder.string()},
+         "prankster: cannot open the input recording " + folder.string() + ": it is a folder, not a file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::string command = game_command();
+        for (const auto& a : c.args)
+            command += " " + sh_quote(a);
+        const ProcessResult r = pk::test::run_shell(command);
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, c.says)) << r.out;
+        expect_progress_kept();
+    }
+    // A scene file that is a folder, or far too large.
+    const fs::path scene = game() / "scenes" / "hello.json";
+    const std::string original = slurp(scene);
+    for (const bool as_folder : {true, false}) {
+        fs::remove(scene);
+        if (as_folder) {
+            fs::create_directories(scene);
+        } else {
+            spit(scene, "{}");
+            fs::resize_file(scene, pk::k_max_input_file_bytes + 5);
+        }
+        const ProcessResult r = run_game();
+        EXPECT_EQ(r.exit_code, 1) << r.out;
+        EXPECT_TRUE(contains(r.out, "prankster: " + scene.string() + ": cannot read the scene file: it " +
+                                        (as_folder ? "is a folder, not a file" : "holds 16777221 bytes")))
+            << r.out;
+        fs::remove_all(scene);
+    }
+    spit(scene, original);
+    expect_progress_kept();
 }
 
 // The game only opens the store's addresses when a button is pressed, so a bad address is caught by the

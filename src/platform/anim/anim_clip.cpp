@@ -1,11 +1,10 @@
 #include "platform/anim/anim_clip.hpp"
 
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/base/error.hpp"
+#include "platform/core/input_file.hpp"
 
 namespace pk {
 
@@ -242,6 +241,8 @@ AnimClip anim_clip_from_value(const Value& v, std::string name) {
 }
 
 AnimClip AnimClipLibrary::parse(std::string_view text, std::string name, const std::string& source) {
+    if (const auto deep = json_depth_problem(text))
+        throw EngineError(source + ": " + *deep);
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(text);
@@ -268,12 +269,10 @@ AnimClipLibrary AnimClipLibrary::load(const std::filesystem::path& dir) {
         throw EngineError(dir.string() + ": cannot list the animation folder: " + ec.message());
     std::sort(files.begin(), files.end());
     for (auto& f : files) {
-        std::ifstream in(f, std::ios::binary);
-        if (!in)
-            throw EngineError(f.string() + ": cannot read the clip file");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        lib.add(parse(ss.str(), f.stem().string(), f.string()));
+        std::string text;
+        if (const auto why = read_input_file(f, text))
+            throw EngineError(f.string() + ": cannot read the clip file: it " + *why);
+        lib.add(parse(text, f.stem().string(), f.string()));
     }
     return lib;
 }

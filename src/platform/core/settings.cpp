@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <limits>
 #include <sstream>
 #include <unordered_set>
@@ -11,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app_services.hpp"
+#include "platform/core/input_file.hpp"
 
 namespace pk {
 namespace {
@@ -85,20 +85,15 @@ Settings& Settings::operator=(Settings&&) noexcept = default;
 Settings::~Settings() = default;
 
 Settings Settings::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        const int err = errno;
-        throw SettingsError("cannot read settings file " + path.string() + ": " +
-                            (err ? std::strerror(err) : "unknown reason"));
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        throw SettingsError("cannot read settings file " + path.string());
-    return from_text(text.str(), path.string());
+    std::string text;
+    if (const auto why = read_input_file(path, text))
+        throw SettingsError("cannot read settings file " + path.string() + ": it " + *why);
+    return from_text(text, path.string());
 }
 
 Settings Settings::from_text(std::string_view text, std::string source) {
+    if (const auto deep = json_depth_problem(text))
+        throw SettingsError(source + ": " + *deep);
     auto doc = std::make_unique<Json>();
     try {
         *doc = Json::parse(text.begin(), text.end());

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/base/error.hpp"
+#include "platform/core/input_file.hpp"
 
 namespace pk {
 
@@ -97,9 +98,10 @@ void InputRecorder::finish() {
 }
 
 ReplayInput::ReplayInput(std::filesystem::path file) : file_(std::move(file)) {
-    std::ifstream in(file_);
-    if (!in)
-        throw EngineError("cannot open the input recording " + file_.string());
+    std::string text;
+    if (const auto why = read_input_file(file_, text))
+        throw EngineError("cannot open the input recording " + file_.string() + ": it " + *why);
+    std::istringstream in(text);
     parse(in);
 }
 

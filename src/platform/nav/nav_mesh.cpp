@@ -11,6 +11,7 @@
 
 #include "platform/base/error.hpp"
 #include "platform/nav/nav_mesh_impl.hpp"
+#include "platform/nav/nav_tile_check.hpp"
 
 namespace pk {
 
@@ -439,12 +440,8 @@ NavMesh NavMesh::from_bytes(const std::vector<uint8_t>& bytes, const NavGeometry
     mesh.impl_->surface.build(geometry, settings.max_slope);
     if (bytes.empty())
         return mesh;
-    if (bytes.size() < sizeof(dtMeshHeader))
-        throw EngineError("navigation mesh data is truncated");
-    dtMeshHeader header;
-    std::memcpy(&header, bytes.data(), sizeof header);
-    if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION)
-        throw EngineError("navigation mesh data has a wrong magic number or version");
+    if (const auto problem = nav_tile_problem(bytes.data(), bytes.size()))
+        throw EngineError("navigation mesh data is damaged: " + *problem);
     auto* data = static_cast<unsigned char*>(dtAlloc(bytes.size(), DT_ALLOC_PERM));
     if (!data)
         throw EngineError("out of memory for the navigation mesh");

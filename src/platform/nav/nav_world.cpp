@@ -13,6 +13,7 @@
 
 #include "platform/app/log.hpp"
 #include "platform/base/error.hpp"
+#include "platform/core/input_file.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/nav/nav_mesh_impl.hpp"
 #include "platform/physics/collider.hpp"
@@ -497,19 +498,17 @@ void NavWorld::late_update(Scene& /*scene*/, double dt) {
 bool NavWorld::load_cache(const std::filesystem::path& file, uint64_t hash, const NavGeometry& g,
                           Scene& scene) {
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        return false;
+    if (!std::filesystem::exists(file, ec))
+        return false;  // not cached yet; anything else under the name is reported below
     auto damaged = [&](const std::string& why) {
         scene.log().warning("navigation cache " + file.string() + " is unusable (" + why +
                             "); building the mesh again");
         return false;
     };
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return damaged("cannot be opened");
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad())
-        return damaged("read error");
+    std::string text;
+    if (const auto why = read_input_file(file, text))
+        return damaged("it " + *why);
+    const std::vector<uint8_t> bytes(text.begin(), text.end());
     constexpr size_t head = sizeof k_cache_magic + 24;
     if (bytes.size() < head || std::memcmp(bytes.data(), k_cache_magic, sizeof k_cache_magic) != 0)
         return damaged("not a navigation cache file");

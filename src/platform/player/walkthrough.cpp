@@ -1,10 +1,9 @@
 #include "platform/player/walkthrough.hpp"
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/base/error.hpp"
+#include "platform/core/input_file.hpp"
 #include "platform/player/autopilot.hpp"
 
 namespace pk {
@@ -55,6 +54,8 @@ Vec3 need_point(const json& step, const std::string& where) {
 }  // namespace
 
 void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::string& source) {
+    if (const auto deep = json_depth_problem(text))
+        fail(source, *deep);
     json doc;
     try {
         doc = json::parse(text);
@@ -123,12 +124,10 @@ void load_walkthrough_text(Autopilot& pilot, std::string_view text, const std::s
 }
 
 void load_walkthrough(Autopilot& pilot, const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EngineError(file.string() + ": cannot read the walkthrough");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    load_walkthrough_text(pilot, ss.str(), file.string());
+    std::string text;
+    if (const auto why = read_input_file(file, text))
+        throw EngineError(file.string() + ": cannot read the walkthrough: it " + *why);
+    load_walkthrough_text(pilot, text, file.string());
 }
 
 }  // namespace pk

@@ -1,11 +1,10 @@
 #include "platform/scene/scene_loader.hpp"
 
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/base/error.hpp"
+#include "platform/core/input_file.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 
@@ -48,6 +47,18 @@ Value to_value(const json& j) {
     }
     default:
         return Value::null();
+    }
+}
+
+// A scene or prefab file's text as a document; EngineError naming `source` when it nests too deep or is
+// not JSON.
+json parse_document(std::string_view text, const std::string& source) {
+    if (const auto deep = json_depth_problem(text))
+        throw EngineError(source + ": " + *deep);
+    try {
+        return json::parse(text);
+    } catch (const json::exception& e) {  // parse_error, and out_of_range for a number too large
+        throw EngineError(source + ": not valid JSON: " + e.what());
     }
 }
 
@@ -150,6 +161,9 @@ public:
                 fail(where + "/name", "the name is empty");
             if (n->get<std::string>().find('/') != std::string::npos)
                 fail(where + "/name", "a name may not contain '/'");
+            if (++objects_ > SceneLoader::k_max_objects)
+                fail(where, "the scene would hold more than " + std::to_string(SceneLoader::k_max_objects) +
+                                " objects (prefabs holding many instances of each other?)");
             obj = &scene_.create_object(n->get<std::string>(), parent);
         }
         if (auto n = j.find("name"); n != j.end()) {
@@ -348,45 +362,36 @@ private:
             name.find("..") != std::string::npos)
             fail(where, "bad prefab name \"" + name + "\"");
         auto file = prefab_file(name);
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
+        std::error_code ec;
+        if (!std::filesystem::exists(file, ec))
             fail(where, "no prefab \"" + name + "\" (" + file.string() + ")");
-        std::stringstream ss;
-        ss << in.rdbuf();
-        try {
-            return prefabs_.emplace(name, json::parse(ss.str())).first->second;
-        } catch (const json::exception& e) {
-            fail(file.string(), std::string("not valid JSON: ") + e.what());
-        }
+        std::string text;
+        if (const auto why = read_input_file(file, text))
+            fail(file.string(), "cannot read the prefab file: it " + *why);
+        return prefabs_.emplace(name, parse_document(text, file.string())).first->second;
     }
 
     Scene& scene_;
     std::filesystem::path prefab_dir_;
     std::vector<PendingField> pending_;
     std::map<std::string, json> prefabs_;
+    size_t objects_ = 0;  // made so far, prefab contents included
 };
 
 }  // namespace
 
 void SceneLoader::load_text(Scene& scene, std::string_view text, const std::string& source) const {
-    json doc;
-    try {
-        doc = json::parse(text);
-    } catch (const json::exception& e) {  // parse_error, and out_of_range for a number too large
-        throw EngineError(source + ": not valid JSON: " + e.what());
-    }
+    const json doc = parse_document(text, source);
     Builder b(scene, prefab_dir_);
     b.build_root(doc, source);
     b.assign_fields();
 }
 
 void SceneLoader::load_file(Scene& scene, const std::filesystem::path& file) const {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EngineError(file.string() + ": cannot read the scene file");
-    std::stringstream ss;
-    ss << in.rdbuf();
-    load_text(scene, ss.str(), file.string());
+    std::string text;
+    if (const auto why = read_input_file(file, text))
+        throw EngineError(file.string() + ": cannot read the scene file: it " + *why);
+    load_text(scene, text, file.string());
 }
 
 }  // namespace pk

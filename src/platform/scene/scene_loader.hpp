@@ -7,11 +7,13 @@
 //                "components": [ {"type": "BoxCollider", "enabled": true, "size": [1,2,0.1]} ],
 //                "children": [ ... ] },
 //               {"prefab": "teacher", "name": "teacher_walk", "transform": {...},
-//                "overrides": [ {"path": "Bip01 Head", "component": "SphereCollider", "fields": {"radius": 0.2}} ]} ]}
+//                "overrides": [ {"path": "Bip01 Head", "component": "SphereCollider", "fields": {"radius":
+//                0.2}} ]} ]}
 //
 // References name objects by path: "/a/b" from the scene root, "b/c" or "." or ".." from the object holding
 // the field. A bad file is refused with EngineError("FILE: JSON-POINTER: what is wrong").
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -22,6 +24,10 @@ class Scene;
 
 class SceneLoader {
 public:
+    // Most objects one scene may hold, prefab contents included: the game's largest has about 4,000, and
+    // prefabs nested in prefabs multiply, so a few small files could otherwise ask for millions.
+    static constexpr size_t k_max_objects = 100000;
+
     explicit SceneLoader(std::filesystem::path prefab_dir) : prefab_dir_(std::move(prefab_dir)) {}
     // Reads the scene file at `file` into `scene` (which must be empty).
     void load_file(Scene& scene, const std::filesystem::path& file) const;

@@ -23,8 +23,10 @@ bool SceneManager::has_scene(const std::string& name) const {
     if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
         name.find("..") != std::string::npos)
         return false;
+    // Anything under the scene's name counts, so a folder or device there is refused by the loader naming
+    // what it is, rather than reported as a scene that does not exist.
     std::error_code ec;
-    return std::filesystem::is_regular_file(scene_file(name), ec);
+    return std::filesystem::exists(scene_file(name), ec);
 }
 
 void SceneManager::request(const std::string& name) {

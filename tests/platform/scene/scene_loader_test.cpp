@@ -157,7 +157,9 @@ TEST_F(SceneFiles, a_missing_file_names_its_path) {
         loader.load_file(scene, "/nonexistent/scene.json");
         FAIL();
     } catch (const EngineError& e) {
-        EXPECT_EQ(std::string(e.what()), "/nonexistent/scene.json: cannot read the scene file");
+        EXPECT_EQ(std::string(e.what()),
+                  "/nonexistent/scene.json: cannot read the scene file: it cannot be opened: No such file or "
+                  "directory");
     }
 }
 

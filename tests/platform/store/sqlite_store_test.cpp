@@ -410,6 +410,34 @@ TEST(SqliteStore, local_keys_stay_with_the_copy_that_wrote_them) {
     EXPECT_EQ(fresh->get("TotalCash"), 200);
 }
 
+// A hand-edited key or value holding a newline or a terminal escape reaches the log escaped, so it can
+// forge neither a log line nor a terminal title; a huge one is cut.
+TEST(SqliteStore, keys_and_values_reach_warnings_escaped_and_cut) {
+    TempDir dir;
+    pk::open_sqlite_store(dir.path(), {})->set("Sound", 1);
+    pk::sqlite_execute(dir.db_file(),
+                       "INSERT INTO prefs VALUES('Total' || char(10) || '0.000 warning: forged' || "
+                       "char(27) || ']0;title' || char(7), 'x' || char(27) || '[2J'), "
+                       "('big', 'v' || printf('%.*c', 100000, 'w'));");
+    WarningLog log;
+    const auto store = pk::open_sqlite_store(dir.path(), log.sink());
+    ASSERT_EQ(log.lines.size(), 2u);
+    for (const std::string& line : log.lines) {
+        for (const char c : line)
+            EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+                << "a raw control byte in: " << line;
+        EXPECT_LT(line.size(), 1000u) << line.substr(0, 300);
+    }
+    const bool escaped = std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return contains(line, "\"Total\\x0a0.000 warning: forged\\x1b]0;title\\x07\" holds \"x\\x1b[2J\"");
+    });
+    EXPECT_TRUE(escaped) << log.lines[0] << "\n" << log.lines[1];
+    const bool cut = std::any_of(log.lines.begin(), log.lines.end(), [](const std::string& line) {
+        return contains(line, "(100001 bytes in all)\", not a number; using 0");
+    });
+    EXPECT_TRUE(cut) << log.lines[0].substr(0, 300) << "\n" << log.lines[1].substr(0, 300);
+}
+
 TEST(SqliteStore, two_stores_on_one_folder_pick_up_each_others_commits) {
     TempDir dir;
     const auto first = pk::open_sqlite_store(dir.path(), {});
