@@ -1,7 +1,9 @@
 #include "interaction/interaction.hpp"
 
+#include "interaction/camera_clearance.hpp"
 #include "interaction/camera_follow.hpp"
 #include "interaction/camera_raycast.hpp"
+#include "interaction/cut_scene_guides.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/level_marker.hpp"
 #include "interaction/player.hpp"
@@ -14,4 +16,6 @@ void register_interaction_components(pk::ComponentRegistry& registry) {
     camera_follow::register_type(registry);
     Star::register_type(registry);
     level_marker::register_type(registry);
+    camera_clearance::register_type(registry);
+    cut_scene_guides::register_type(registry);
 }

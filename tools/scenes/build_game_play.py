@@ -33,6 +33,7 @@ import levels_mode1 as M1  # noqa: E402
 import levels_mode2 as M2  # noqa: E402
 import levels_mode3 as M3  # noqa: E402
 import patrols  # noqa: E402
+import house_layout as H  # noqa: E402
 
 MODES = [M1, M2, M3]
 
@@ -152,6 +153,12 @@ def play_ui_prefab():
 # the player
 
 
+# The player's pace, units a second. She chases at 0.8: from 6 units away a straight run gains 0.8 a second
+# and gets away (beyond 15) after about 11 s, the length of the run from the hall out to the street; standing,
+# dithering or a room without another way out lets her catch him (tests/scenes/chase_test.cpp measures it).
+PLAYER_SPEED = 1.6
+
+
 def player():
     doors = {"type": "DoorControl", "b_door": "/ui/controls/b_door", "img_centre": "/ui/controls/img_centre",
              "itemPick": "/sounds/itemPick", "doorClose": "/sounds/doorClose", "mirroBreak": "/sounds/mirroBreak",
@@ -183,7 +190,7 @@ def player():
          "t_totStarMain": "/ui/pause/card/stars_row/t_totStarMain"}], children=[hand])
     return obj("player", pos=start, tag="Player", shown=False, comps=[
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "layer": "player"},
-        {"type": "CharacterMotor", "speed": 2.0},
+        {"type": "CharacterMotor", "speed": PLAYER_SPEED},
         {"type": "FirstPersonController", "camera": "eyes"},
         doors, avatar], children=[eyes])
 
@@ -242,9 +249,32 @@ def controller():
     return c
 
 
+def guides_keeper():
+    """Hides the play's guides (level markers, hint beams) while a cut scene is shown."""
+    return node("guides_keeper", [{"type": "cut_scene_guides", "cut_scenes": "/cut_scenes",
+                                   "guides": ["/levels/guides", "/hints"]}])
+
+
 def built(builders, name):
     """The object a builder makes for `name`, or an empty hidden one while that part is not built."""
     return builders[name]() if name in builders else obj(name, shown=False)
+
+
+def with_door_openers(o):
+    """Every teacher walked by a navigation agent also carries a DoorOpener, so a closed door on her way is
+    opened (through the player's DoorControl, which keeps every door's open flag) before she reaches it."""
+    comps = o.get("components", [])
+    if any(c.get("type") == "NavAgent" for c in comps) and not any(c.get("type") == "DoorOpener" for c in comps):
+        comps.append({"type": "DoorOpener", "doors": "/player"})
+    for child in o.get("children", []):
+        with_door_openers(child)
+    return o
+
+
+def scene_with_door_openers(scene):
+    for o in scene["objects"]:
+        with_door_openers(o)
+    return scene
 
 
 def game_play_scene():
@@ -258,7 +288,7 @@ def game_play_scene():
         briefing_camera(),
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
-                            patrols.caught_sequences()]),
+                            patrols.caught_sequences(), guides_keeper()]),
         player(),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
              [node("guides", None, M1.first_play_guides() + [M2.oil_marker()])]),
@@ -357,17 +387,29 @@ HINT_SPOTS = {
 }
 
 
+def beam_height(at, longest=2.4, tip=0.35, gap=0.1):
+    """How tall a hint's beam may stand on the place `at` so that its tip stays under the ceiling above it
+    (outside the house, the longest)."""
+    inside = -H.HX <= at[0] <= H.HX and 0 <= at[2] <= H.DEPTH
+    if not inside:
+        return longest
+    floor = max(f for f in H.LEVELS if f <= at[1] + 1e-6)
+    return max(0.3, min(longest, floor + H.INNER_H - gap - tip - at[1]))
+
+
 def hint_markers():
-    """A bought hint shows its level's marker: a golden beam over the place the item is found."""
+    """A bought hint shows its level's marker: a golden beam over the place the item is found, its tip under
+    the ceiling."""
     kids = []
     for name, where in HINT_SPOTS.items():
         at = HOUSE.pos(spot(where))
+        h = beam_height(at)
         kids.append(obj(name, pos=(at[0], at[1], at[2]), shown=False, children=[
             part("ring", "cylinder", (1.0, 0.85, 0.3), (0, 0.02, 0), radius=0.35, height=0.02,
                  emissive=(0.9, 0.7, 0.1), static=False),
-            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, 1.2, 0), radius=0.04, height=2.4,
+            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, h / 2, 0), radius=0.04, height=rnd(h),
                  emissive=(0.9, 0.8, 0.2), static=False),
-            part("tip", "cone", (1.0, 0.8, 0.2), (0, 2.6, 0), radius=0.18, height=0.35, rot=(180, 0, 0),
+            part("tip", "cone", (1.0, 0.8, 0.2), (0, rnd(h + 0.2), 0), radius=0.18, height=0.35, rot=(180, 0, 0),
                  emissive=(0.9, 0.7, 0.1), static=False)]))
     return node("hints", None, kids)
 
@@ -389,7 +431,7 @@ WALKTHROUGH_BUILDERS = {k: v for m in MODES for k, v in m.WALKTHROUGHS.items()}
 
 def outputs():
     return {
-        "data/scenes/game_play.json": to_json(game_play_scene()),
+        "data/scenes/game_play.json": to_json(scene_with_door_openers(game_play_scene())),
         "data/scenes/level_end.json": to_json(level_end_scene()),
         "data/prefabs/play_ui.json": to_json(play_ui_prefab()),
     } | {f"data/walkthroughs/{name}.json": to_json(make()) for name, make in WALKTHROUGH_BUILDERS.items()}

@@ -143,7 +143,13 @@ def follow_camera(teacher, start, offset, chest=False, priority=30):
     return obj("camera", pos=rnd(at), rot=look_rotation(at, look), comps=[
         {"type": "Camera", "fov": 55, "priority": priority},
         {"type": "camera_follow", "target": teacher + ("/chest" if chest else ""), "smoot_speed": 0.125,
-         "offset": list(offset)}])
+         "offset": list(offset)}, camera_clearance(teacher)])
+
+
+def camera_clearance(teacher):
+    """What keeps a following camera out of the walls, doors and ceilings between it and the teacher's chest
+    (it comes after the follow component, so it corrects the place the follow has just moved to)."""
+    return {"type": "camera_clearance", "target": teacher + "/chest", "subject": teacher}
 
 
 def route_teacher(start, yaw, script):

@@ -374,6 +374,11 @@ bool Autopilot::steer_face(InputSnapshot& s, Scene& scene, SceneObject& player, 
     float pitch = fp ? fp->pitch() : 0.0f;
     float want_yaw = degrees(std::atan2(target.x - from.x, target.z - from.z));
     float want_pitch = degrees(std::atan2(target.y - from.y, horizontal(from, target)));
+    // A point almost under the eyes is looked at as far down as the view goes: where the walk stopped
+    // depends on the frame times, and a few centimetres nearer would otherwise ask for a pitch past the
+    // limit.
+    if (fp)
+        want_pitch = std::clamp(want_pitch, fp->min_pitch, fp->max_pitch);
     float dy = angle_delta(want_yaw, yaw), dp = want_pitch - pitch;
     if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f)
         return true;
