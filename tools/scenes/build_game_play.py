@@ -79,7 +79,19 @@ def controls_canvas():
                anchor="top_right", colors=PURPLE, radius=60, font=56,
                shortcut={"intent": "pause", "on_focus_lost": True}),
         hint_ui(),
+        seen_cue(),
     ], shown=False)
+
+
+def seen_cue():
+    """Shown by the chasing teacher: a red frame round the screen's edges and a call to run, so the player
+    knows she has seen him even with his back to her."""
+    red, edge, far = [0.95, 0.12, 0.08, 0.6], 26, 6000
+    return node("seen_cue", None, [
+        image("top", red, size=(far, edge), anchor="top"), image("bottom", red, size=(far, edge), anchor="bottom"),
+        image("left", red, size=(edge, far), anchor="left"), image("right", red, size=(edge, far), anchor="right"),
+        text("t_seen", "SHE SEES YOU - RUN!", pos=(0, -190), size=(900, 90), anchor="bottom", font=56, bold=True,
+             color=[1, 0.92, 0.3], background=[0.55, 0.04, 0.02, 0.8], padding=14)], shown=False)
 
 
 def skip_canvas():
