@@ -271,12 +271,52 @@ void DoorControl::press_door(size_t i) {
     toggle(this->*d.door, this->*d.open);
 }
 
+namespace {
+
+// The door of the first zone the player stands in, in the press's order.
+const Door* entered_door(const D& c) {
+    for (const Door& d : k_doors)
+        if (c.*d.enter)
+            return &d;
+    return nullptr;
+}
+
+// The first item row a press would run: its detection flag raised, its pick flag (if any) too.
+const PressRow* ready_row(const D& c) {
+    for (const PressRow& row : press_rows()) {
+        if (!*row.detect)
+            continue;
+        if (row.pick && !*row.pick)
+            continue;
+        if (row.unless && c.*row.unless)
+            continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DoorControl::PressPreview DoorControl::next_press() const {
+    using K = PressPreview::Kind;
+    if (const Door* d = entered_door(*this)) {
+        if (d->lockable && locked_level() && !is_lockBreak)
+            return {K::strike_lock, {}};
+        return {this->*d->open ? K::close_door : K::open_door, {}};
+    }
+    if (camera_raycast::is_leftAlmaridoor)
+        return {is_l_almaridoor_open ? K::close_door : K::open_door, {}};
+    if (camera_raycast::is_righAlmaridoor)
+        return {is_r_almaridoor_open ? K::close_door : K::open_door, {}};
+    if (const PressRow* row = ready_row(*this))
+        return {K::item, row->ending};
+    return {};
+}
+
 void DoorControl::door_open_close() {
-    for (size_t i = 0; i < k_doors.size(); ++i) {
-        if (this->*k_doors[i].enter) {
-            press_door(i);
-            return;
-        }
+    if (const Door* found = entered_door(*this)) {
+        press_door(static_cast<size_t>(found - k_doors.data()));
+        return;
     }
     if (camera_raycast::is_leftAlmaridoor) {
         log().line("Almari open left");
@@ -294,18 +334,12 @@ void DoorControl::door_open_close() {
 }
 
 void DoorControl::press_item() {
-    for (const PressRow& row : press_rows()) {
-        if (!*row.detect)
-            continue;
-        if (row.pick && !*row.pick)
-            continue;
-        if (row.unless && this->*row.unless)
-            continue;
-        for (const Step& s : row.at_press)
-            run(s);
-        invoke(row.ending, row.delay);
+    const PressRow* row = ready_row(*this);
+    if (!row)
         return;
-    }
+    for (const Step& s : row->at_press)
+        run(s);
+    invoke(row->ending, row->delay);
 }
 
 void DoorControl::run(const Step& s) {

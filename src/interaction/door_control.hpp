@@ -164,6 +164,16 @@ public:
     // hammer strikes the locked main door's lock.
     void press_door(size_t i);
 
+    // What a press would do now, for the play screen's prompt: nothing, a door (opening or closing it, or
+    // the first strike at the locked main door), a wardrobe door, or an item step named by its ending.
+    struct PressPreview {
+        enum class Kind { nothing, open_door, close_door, strike_lock, item };
+        Kind kind = Kind::nothing;
+        std::string_view ending;  // the item step's ending ("StopAnim"), for Kind::item
+    };
+    // Looks at the same zones, flags and rows as the press, in the same order, and changes nothing.
+    PressPreview next_press() const;
+
     // Endings of the item steps, called by name a fixed time after their press.
     void StopAnim();
     void StopAnimNewsPaper();

@@ -29,7 +29,8 @@ def level_m1l1():
             {"path": "model", "property": "scale", "keys": [[0, 1, 1, 1], [0.7, 1, 1, 1], [1.0, 0.2, 0.2, 0.2]]}]}]}
     trap = mouse_trap_model("mouse_trap", pos=(shelf[0], shelf[1] + 0.005, shelf[2]), rot=(0, 180, 0),
                             tag="mouse_trap", static=False, comps=[
-                                {"type": "BoxCollider", "size": [0.34, 0.12, 0.26], "center": [0, 0.05, 0],
+                                # Wider and taller than the trap itself, so a look at the shelf finds it.
+                                {"type": "BoxCollider", "size": [0.5, 0.26, 0.4], "center": [0, 0.1, 0],
                                  "layer": "prop", "nav": "none"}, trap_anim])
     paper_anim = {"type": "Animator", "enabled": False, "clip": "trap_set", "clip_defs": [
         {"name": "trap_set", "length": 1.0, "tracks": [
@@ -185,6 +186,8 @@ def m1l1_walkthrough():
         {"do": "tap_if_shown", "target": "/ui/skip/skip_btn"},
         {"do": "wait_shown", "target": "/ui/controls", "seconds": 30},
         {"do": "wait", "seconds": 0.5},
+        # The first play's card of how to play, read and put away.
+        {"do": "tap_if_shown", "target": "/ui/first_play/card/ok_btn"},
         # The main door, from its zone in front of it.
         {"do": "walk_to", "point": [0.0, 0.0, -1.0], "tolerance": 0.4},
         {"do": "tap", "target": b_door},
