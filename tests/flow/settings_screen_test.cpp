@@ -174,7 +174,8 @@ TEST(SettingsRows, a_row_naming_no_setting_or_action_is_refused_with_its_path) {
                                "/row: KeyBindRow action \"jump\" is not a key action"}}) {
         pk::test::GameRun run;
         try {
-            run.load_text("t", std::string(R"({"objects": [{"name": "row", "components": [)") + c.component + "]}]}");
+            run.load_text(
+                "t", std::string(R"({"objects": [{"name": "row", "components": [)") + c.component + "]}]}");
             run.frame();
             ADD_FAILURE() << "accepted " << c.component;
         } catch (const std::exception& e) {

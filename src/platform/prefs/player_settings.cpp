@@ -7,6 +7,7 @@
 #include "platform/app/log.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
+#include "platform/prefs/captions.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -59,8 +60,8 @@ std::string choices_text(const SettingSpec& s) {
 
 }  // namespace
 
-PlayerSettings::PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui)
-    : store_(store), log_(log), input_(input), ui_(ui) {
+PlayerSettings::PlayerSettings(ProgressStore& store, Log& log, SettingTargets targets)
+    : store_(store), log_(log), to_(targets) {
     for (const SettingSpec& s : table())
         values_.push_back(s.fallback);
     load();
@@ -187,34 +188,40 @@ void PlayerSettings::restore_defaults() {
 }
 
 void PlayerSettings::apply() {
-    if (input_) {
-        PlayerControls& c = input_->control_settings().player;
+    if (to_.input) {
+        PlayerControls& c = to_.input->control_settings().player;
         c.look_sensitivity = static_cast<float>(get(look_sensitivity)) / 100.0f;
         c.invert_look = get(invert_look) != 0;
         c.joystick_scale = static_cast<float>(get(joystick_size)) / 100.0f;
         c.joystick_opacity = static_cast<float>(get(joystick_opacity)) / 100.0f;
         c.left_handed = get(joystick_side) != 0;
-        input_->keymap() = keymap_;
+        to_.input->keymap() = keymap_;
     }
-    if (ui_) {
+    if (to_.ui) {
         UiLook look;
         look.text_scale = static_cast<float>(get(text_size)) / 100.0f;
         look.high_contrast = get(high_contrast) != 0;
         look.left_handed = get(joystick_side) != 0;
-        ui_->set_look(look);
+        to_.ui->set_look(look);
     }
+    if (to_.captions)
+        to_.captions->set_enabled(get(captions) != 0);
 }
 
-PlayerSettings& install_player_settings(Engine& engine) {
-    InputModule* input = nullptr;
-    UiSystem* ui = nullptr;
+PlayerSettings& install_player_settings(Engine& engine, const std::filesystem::path& captions) {
+    SettingTargets to;
     for (EngineModule* m : engine.context().modules) {
         if (auto* i = dynamic_cast<InputModule*>(m))
-            input = i;
+            to.input = i;
         if (auto* u = dynamic_cast<UiSystem*>(m))
-            ui = u;
+            to.ui = u;
     }
-    return engine.add_module(std::make_unique<PlayerSettings>(engine.store(), engine.log(), input, ui));
+    auto table = std::make_unique<Captions>();
+    // A data folder without a table (a test's) simply has no captions.
+    if (std::filesystem::exists(captions))
+        table->set_table(Captions::read_table(captions));
+    to.captions = &engine.add_module(std::move(table));
+    return engine.add_module(std::make_unique<PlayerSettings>(engine.store(), engine.log(), to));
 }
 
 }  // namespace pk

@@ -5,6 +5,7 @@
 // is clamped or ignored with a log line naming the key, never fatal), written when the player changes
 // one, and pushed to the modules they affect at once.
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,7 @@
 
 namespace pk {
 
+class Captions;
 class InputModule;
 class Log;
 class ProgressStore;
@@ -30,6 +32,13 @@ struct SettingSpec {
     std::vector<int> choices;
     int fallback;  // the value before the player changed it
     SettingFormat format;
+};
+
+// The modules the settings act on; any may be missing (null).
+struct SettingTargets {
+    InputModule* input = nullptr;
+    UiSystem* ui = nullptr;
+    Captions* captions = nullptr;
 };
 
 class PlayerSettings : public EngineModule {
@@ -51,9 +60,9 @@ public:
     static constexpr std::string_view render_scale = "settings.render_scale";
     static constexpr std::string_view shadows = "settings.shadows";
 
-    // Settings read from `store` now; they go to `input` and `ui` (either may be null) right away and
-    // whenever one changes. Problems with stored values are logged to `log`.
-    PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui);
+    // Settings read from `store` now; they go to the targets right away and whenever one changes.
+    // Problems with stored values are logged to `log`.
+    PlayerSettings(ProgressStore& store, Log& log, SettingTargets targets = {});
 
     // Every choice setting, in the order the screen shows them.
     static std::span<const SettingSpec> specs();
@@ -88,13 +97,13 @@ private:
     static int nearest(const SettingSpec& s, int value);
     ProgressStore& store_;
     Log& log_;
-    InputModule* input_;
-    UiSystem* ui_;
+    SettingTargets to_;
     std::vector<int> values_;  // by spec index
     Keymap keymap_;
 };
 
-// Adds PlayerSettings to the run, wired to the run's input and user-interface modules when present.
-PlayerSettings& install_player_settings(class Engine& engine);
+// Adds Captions (with the table `captions`, when that file exists) and PlayerSettings to the run, wired
+// to the run's input and user-interface modules when present. Throws EngineError for a broken table.
+PlayerSettings& install_player_settings(class Engine& engine, const std::filesystem::path& captions);
 
 }  // namespace pk

@@ -42,7 +42,7 @@ TEST_P(PlayerSettingsLoad, stored_values_are_kept_snapped_or_clamped_with_a_warn
     const StoredCase& c = GetParam();
     Loaded l;
     l.store->set(c.key, c.stored);
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_EQ(s.get(c.key), c.expected) << c.key << "=" << c.stored;
     EXPECT_EQ(logged(l.log, std::string("warning: ") + c.key), c.warned) << c.key << "=" << c.stored;
     // What was stored is left as it was: nothing saved is lost by a start.
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlayerSettingsLoad, a_fresh_store_gives_the_defaults) {
     Loaded l;
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_EQ(s.get(PlayerSettings::music_volume), 100);
     EXPECT_EQ(s.get(PlayerSettings::effects_volume), 100);
     EXPECT_EQ(s.get(PlayerSettings::text_size), 100);
@@ -85,7 +85,7 @@ TEST(PlayerSettingsLoad, unknown_settings_and_refused_key_bindings_are_ignored_w
     l.store->set("settings.key_back", 9999);                         // no such key
     l.store->set("settings.key_left", Keymap::scancode_of("J"));
     l.store->set("TotalCash", 500);  // the game's own keys are none of our business
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_TRUE(logged(l.log, "warning: settings.colour_of_the_sky: unknown setting, ignored"));
     EXPECT_TRUE(logged(l.log, "warning: settings.key_forward: stored key"));
     EXPECT_TRUE(logged(l.log, "E is already action"));
@@ -100,7 +100,7 @@ TEST(PlayerSettingsLoad, unknown_settings_and_refused_key_bindings_are_ignored_w
 
 TEST(PlayerSettingsChange, steps_stop_at_the_ends_toggles_flip_and_every_change_is_stored) {
     Loaded l;
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_EQ(s.step(PlayerSettings::music_volume, +1), 100);  // already at the top
     EXPECT_EQ(s.step(PlayerSettings::music_volume, -1), 90);
     EXPECT_EQ(l.store->get(PlayerSettings::music_volume), 90);
@@ -111,7 +111,7 @@ TEST(PlayerSettingsChange, steps_stop_at_the_ends_toggles_flip_and_every_change_
     EXPECT_EQ(s.set(PlayerSettings::text_size, 140), 150);
     EXPECT_EQ(l.store->get(PlayerSettings::text_size), 150);
 
-    PlayerSettings again(*l.store, l.log, nullptr, nullptr);  // the next start
+    PlayerSettings again(*l.store, l.log, {});  // the next start
     EXPECT_EQ(again.get(PlayerSettings::music_volume), 90);
     EXPECT_EQ(again.get(PlayerSettings::render_scale), 50);
     EXPECT_EQ(again.get(PlayerSettings::text_size), 150);
@@ -134,7 +134,7 @@ TEST(PlayerSettingsChange, formats_read_as_the_screen_shows_them) {
 
 TEST(PlayerSettingsChange, key_bindings_refuse_conflicts_and_are_stored) {
     Loaded l;
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     const int i = Keymap::scancode_of("I");
     EXPECT_FALSE(s.bind_key(KeyAction::forward, i).has_value());
     EXPECT_EQ(l.store->get("settings.key_forward"), i);
@@ -171,7 +171,7 @@ TEST(PlayerSettingsChange, a_store_that_cannot_be_written_keeps_the_setting_for_
     Log log([] { return 0.0; });
     log.set_stderr(false);
     log.set_capture(true);
-    PlayerSettings s(store, log, nullptr, nullptr);
+    PlayerSettings s(store, log, {});
     EXPECT_EQ(s.set(PlayerSettings::effects_volume, 30), 30);
     EXPECT_EQ(s.get(PlayerSettings::effects_volume), 30);
     EXPECT_TRUE(logged(
@@ -184,7 +184,7 @@ class PlayerSettingsEffect : public ::testing::Test {
 protected:
     PlayerSettingsEffect()
         : run(1920, 1080, touch_always()),
-          settings(run.engine().store(), run.engine().log(), &run.input(), &run.ui()) {}
+          settings(run.engine().store(), run.engine().log(), {&run.input(), &run.ui(), nullptr}) {}
     static InputConfig touch_always() {
         InputConfig c;
         c.touch_controls_always = true;
@@ -303,7 +303,7 @@ TEST_F(PlayerSettingsEffect, text_size_grows_text_into_its_box_and_contrast_and_
 TEST_F(PlayerSettingsEffect, a_rebound_key_walks_and_the_old_one_does_not) {
     InputModule in;  // reads key events like a window, no provider
     Loaded l;
-    PlayerSettings s(*l.store, l.log, &in, nullptr);
+    PlayerSettings s(*l.store, l.log, {&in, nullptr, nullptr});
     ASSERT_FALSE(s.bind_key(KeyAction::forward, Keymap::scancode_of("I")).has_value());
     run.load(R"({"objects": []})");
     auto held_after = [&](const char* key) {
