@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/play_ui.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/prefs/player_settings.hpp"
 #include "platform/ui/ui_system.hpp"

@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/prefs/player_settings.hpp"
 #include "platform/time/game_clock.hpp"
 #include "platform/ui/widgets.hpp"
