@@ -76,8 +76,8 @@ void install_services(Engine& engine, const BootConfig& config) {
     ui_config.screen_height = input.screen_height;
     ui_config.draw = !config.headless;
     UiSystem& ui = install_ui(engine, ui_config);
-    install_player_settings(engine, engine.scenes().data_dir() / "captions.json");
     install_audio(engine, config.headless);
+    install_player_settings(engine, engine.scenes().data_dir() / "captions.json");
     install_physics(engine);
     install_nav(engine);
     if (config.nav_cache)

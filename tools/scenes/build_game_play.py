@@ -188,6 +188,10 @@ def captions_canvas():
     return node("captions", [{"type": "Canvas", "order": 35}], [strip])
 
 
+# The clips that are music; every other sound is an effect (the player sets the two volumes apart).
+MUSIC_CLIPS = {"menu_music", "cutscene_music"}
+
+
 def sound(name, clip, loop=False, on_start=False, volume=None):
     c = {"type": "AudioSource", "clip": clip}
     if loop:
@@ -196,6 +200,8 @@ def sound(name, clip, loop=False, on_start=False, volume=None):
         c["play_on_start"] = True
     if volume is not None:
         c["volume"] = volume
+    if clip in MUSIC_CLIPS:
+        c["bus"] = "music"
     return node(name, [c])
 
 

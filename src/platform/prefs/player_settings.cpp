@@ -5,6 +5,8 @@
 #include <stdexcept>
 
 #include "platform/app/log.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/prefs/captions.hpp"
@@ -206,6 +208,10 @@ void PlayerSettings::apply() {
     }
     if (to_.captions)
         to_.captions->set_enabled(get(captions) != 0);
+    if (to_.audio) {
+        to_.audio->set_bus_volume(AudioBus::music, static_cast<float>(get(music_volume)) / 100.0f);
+        to_.audio->set_bus_volume(AudioBus::effect, static_cast<float>(get(effects_volume)) / 100.0f);
+    }
 }
 
 PlayerSettings& install_player_settings(Engine& engine, const std::filesystem::path& captions) {
@@ -215,12 +221,16 @@ PlayerSettings& install_player_settings(Engine& engine, const std::filesystem::p
             to.input = i;
         if (auto* u = dynamic_cast<UiSystem*>(m))
             to.ui = u;
+        if (auto* a = dynamic_cast<AudioSystem*>(m))
+            to.audio = a;
     }
     auto table = std::make_unique<Captions>();
     // A data folder without a table (a test's) simply has no captions.
     if (std::filesystem::exists(captions))
         table->set_table(Captions::read_table(captions));
-    to.captions = &engine.add_module(std::move(table));
+    Captions* lines = to.captions = &engine.add_module(std::move(table));
+    if (to.audio)
+        to.audio->set_play_listener([lines](const AudioSource& s) { lines->heard(s.scene(), s.clip); });
     return engine.add_module(std::make_unique<PlayerSettings>(engine.store(), engine.log(), to));
 }
 

@@ -17,6 +17,7 @@
 
 namespace pk {
 
+class AudioSystem;
 class Captions;
 class InputModule;
 class Log;
@@ -39,6 +40,7 @@ struct SettingTargets {
     InputModule* input = nullptr;
     UiSystem* ui = nullptr;
     Captions* captions = nullptr;
+    AudioSystem* audio = nullptr;
 };
 
 class PlayerSettings : public EngineModule {
@@ -103,7 +105,8 @@ private:
 };
 
 // Adds Captions (with the table `captions`, when that file exists) and PlayerSettings to the run, wired
-// to the run's input and user-interface modules when present. Throws EngineError for a broken table.
+// to the run's input, user-interface and audio modules when present (every sound that starts reaches the
+// captions). Throws EngineError for a broken table.
 PlayerSettings& install_player_settings(class Engine& engine, const std::filesystem::path& captions);
 
 }  // namespace pk

@@ -6,8 +6,12 @@
 #include <memory>
 
 #include "platform/app/log.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/prefs/captions.hpp"
 #include "platform/store/progress_store.hpp"
 #include "tests/platform/ui/ui_fixture.hpp"
+#include "tests/support/game_run.hpp"
 
 namespace pk::test {
 namespace {
@@ -319,6 +323,54 @@ TEST_F(PlayerSettingsEffect, a_rebound_key_walks_and_the_old_one_does_not) {
     EXPECT_TRUE(held_after("Up"));                                     // the arrows always walk
     EXPECT_EQ(in.take_pressed_scancode(), Keymap::scancode_of("Up"));  // what the settings screen waits on
     EXPECT_EQ(in.take_pressed_scancode(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+TEST(PlayerSettingsSound, music_and_effects_volumes_scale_their_own_voices_only) {
+    AudioClip tone;
+    tone.name = "tone";
+    tone.samples.assign(64, 0.5f);
+    Mixer mixer;
+    mixer.play(1, tone, 1.0f, true, AudioBus::music);
+    mixer.play(2, tone, 1.0f, true, AudioBus::effect);
+    mixer.set_bus_volume(AudioBus::music, 0.2f);  // also for the voice already sounding
+    std::vector<float> out(16);
+    mixer.render(out.data(), 8);
+    EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f + 0.5f), 1e-6);
+    mixer.set_bus_volume(AudioBus::effect, 0);
+    mixer.render(out.data(), 8);
+    EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f), 1e-6);
+    mixer.play(3, tone, 1.0f, false, AudioBus::effect);  // a new voice takes its bus's volume
+    mixer.render(out.data(), 8);
+    EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f), 1e-6);
+}
+
+TEST(PlayerSettingsSound, the_settings_reach_the_buses_and_every_sound_reaches_the_captions) {
+    GameRun run;
+    run.load_text("t", R"({"objects": [
+        {"name": "music", "components": [{"type": "AudioSource", "clip": "menu_music", "bus": "music"}]},
+        {"name": "door", "components": [{"type": "AudioSource", "clip": "door"}]}]})");
+    auto& settings = *run.scene().module<PlayerSettings>();
+    auto& audio = *run.scene().module<AudioSystem>();
+    EXPECT_EQ(run.object("door").get<AudioSource>()->bus, AudioBus::effect);  // the default
+    settings.set(PlayerSettings::music_volume, 30);
+    settings.set(PlayerSettings::effects_volume, 70);
+    EXPECT_FLOAT_EQ(audio.bus_volume(AudioBus::music), 0.3f);
+    EXPECT_FLOAT_EQ(audio.bus_volume(AudioBus::effect), 0.7f);
+
+    auto& captions = *run.scene().module<Captions>();
+    captions.set_table({{"door", "[door creaks]"}});
+    settings.set(PlayerSettings::captions, 1);
+    run.object("door").get<AudioSource>()->play();
+    EXPECT_EQ(captions.lines(), std::vector<std::string>{"[door creaks]"});
+    EXPECT_THROW(run.load_text("bad", R"({"objects": [{"name": "x", "components": [
+        {"type": "AudioSource", "clip": "door", "bus": "voice"}]}]})"),
+                 std::exception);
 }
 
 }  // namespace
