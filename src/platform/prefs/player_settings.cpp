@@ -10,6 +10,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/prefs/captions.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -208,6 +209,8 @@ void PlayerSettings::apply() {
     }
     if (to_.captions)
         to_.captions->set_enabled(get(captions) != 0);
+    if (to_.renderer)
+        to_.renderer->set_player_choices(get(render_scale), get(shadows) != 0);
     if (to_.audio) {
         to_.audio->set_bus_volume(AudioBus::music, static_cast<float>(get(music_volume)) / 100.0f);
         to_.audio->set_bus_volume(AudioBus::effect, static_cast<float>(get(effects_volume)) / 100.0f);
@@ -223,6 +226,8 @@ PlayerSettings& install_player_settings(Engine& engine, const std::filesystem::p
             to.ui = u;
         if (auto* a = dynamic_cast<AudioSystem*>(m))
             to.audio = a;
+        if (auto* r = dynamic_cast<Renderer*>(m))
+            to.renderer = r;
     }
     auto table = std::make_unique<Captions>();
     // A data folder without a table (a test's) simply has no captions.

@@ -22,6 +22,7 @@ class Captions;
 class InputModule;
 class Log;
 class ProgressStore;
+class Renderer;
 class UiSystem;
 
 // How a setting's value reads on the screen.
@@ -41,6 +42,7 @@ struct SettingTargets {
     UiSystem* ui = nullptr;
     Captions* captions = nullptr;
     AudioSystem* audio = nullptr;
+    Renderer* renderer = nullptr;  // render scale and shadows
 };
 
 class PlayerSettings : public EngineModule {
