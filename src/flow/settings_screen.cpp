@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "flow/keys/keys.hpp"
 #include "platform/app/log.hpp"
 #include "platform/base/error.hpp"
 #include "platform/input/input_module.hpp"
@@ -196,7 +197,7 @@ void SettingsScreen::cancel_reset() {
 int SettingsScreen::reset_progress(pk::ProgressStore& store) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : store.entries())
-        if (!key.starts_with(pk::PlayerSettings::k_prefix) && value != 0)
+        if (!key.starts_with(pk::PlayerSettings::k_prefix) && key != keys::Sound && value != 0)
             keys.push_back(key);
     store.atomically([&](pk::StoreTxn& txn) {
         for (const std::string& k : keys)

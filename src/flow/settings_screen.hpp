@@ -89,12 +89,14 @@ public:
     void close();
     // Every setting back to its default.
     void restore_defaults();
-    // Reset progress: ask, then on yes set every key of the game's own back to 0 (settings stay).
+    // Reset progress: ask, then on yes set every key of the game's own back to 0 (settings and the sound
+    // switch stay) and arrive in the scene afresh.
     void ask_reset();
     void confirm_reset();
     void cancel_reset();
 
-    // Sets every progress key that is not a setting back to 0 in one step; returns how many held a value.
+    // Sets every progress key back to 0 in one step, except the player's settings and the sound switch;
+    // returns how many held a value.
     static int reset_progress(pk::ProgressStore& store);
 
     static void register_type(pk::ComponentRegistry& r);

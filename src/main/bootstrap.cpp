@@ -21,6 +21,7 @@
 #include "platform/nav/nav_world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/player/first_person.hpp"
+#include "platform/prefs/captions.hpp"
 #include "platform/prefs/player_settings.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"
@@ -42,6 +43,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_render_components(registry);
     ButtonShortcut::register_type(registry);
     FirstPersonController::register_type(registry);
+    CaptionStrip::register_type(registry);
     register_ads_components(registry);
     AdCardView::register_type(registry);
     register_menu_components(registry);
@@ -75,8 +77,8 @@ void install_services(Engine& engine, const BootConfig& config) {
     ui_config.screen_height = input.screen_height;
     ui_config.draw = !config.headless;
     UiSystem& ui = install_ui(engine, ui_config);
-    install_player_settings(engine);
     install_audio(engine, config.headless);
+    install_player_settings(engine, engine.scenes().data_dir() / "captions.json");
     install_physics(engine);
     install_nav(engine);
     if (config.nav_cache)

@@ -9,15 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys/keys.hpp"
-#include "flow/controller/level_handeling.hpp"
-#include "flow/settings_screen.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/prefs/player_settings.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
-#include "tests/rewards/menu_run.hpp"
+#include "tests/scenes/screen_states.hpp"
 
 namespace pk::test {
 namespace {
@@ -156,99 +153,21 @@ void expect_clean_everywhere(GameRun& run, const std::string& state, bool both_h
     settings.set(PlayerSettings::joystick_side, 0);
 }
 
-void show(GameRun& run, const std::string& path, bool on) {
-    SceneObject* o = run.scene().find_path(path);
-    ASSERT_NE(o, nullptr) << path;
-    o->set_shown(on);
-}
-
-TEST(ScreenLayout, main_menu_and_its_panels) {
+TEST(ScreenLayout, main_menu_its_windows_the_selections_and_the_settings_screen) {
     menus_test::MenuRun run;
-    run.menu();
-    expect_clean_everywhere(run, "main menu");
-    const std::string popups[] = {"/popup_canvas/exit_panel", "/popup_canvas/watch_video_panel",
-                                  "/popup_canvas/daily_reward", "/popup_canvas/daily_pop_up",
-                                  "/popup_canvas/watch_video_popUp"};
-    for (const std::string& p : popups) {
-        show(run, p, true);
-        expect_clean_everywhere(run, p);
-        show(run, p, false);
-    }
-    ASSERT_TRUE(run.press("/menu_canvas/main_menu_panel/play_btn"));
-    run.frame();
-    expect_clean_everywhere(run, "mode selection");
-    for (int mode : {1, 2, 3}) {
-        show(run, "/menu_canvas/level_Selection", false);
-        show(run, "/menu_canvas/mode_Selection", true);
-        ASSERT_TRUE(run.press("/menu_canvas/mode_Selection/mode_" + std::to_string(mode) + "_btn"));
-        run.frame();
-        expect_clean_everywhere(run, "level selection of mode " + std::to_string(mode));
-    }
+    visit_menu_screens(run, [&](const std::string& state) { expect_clean_everywhere(run, state); });
 }
 
-TEST(ScreenLayout, settings_screen_from_the_main_menu) {
-    menus_test::MenuRun run;
-    run.menu();
-    ASSERT_TRUE(run.press("/menu_canvas/main_menu_panel/settings_btn"));
-    run.frame();
-    auto* screen = run.at("/popup_canvas/setting_panel").get<SettingsScreen>();
-    ASSERT_NE(screen, nullptr);
-    for (int page = 0; page < static_cast<int>(screen->pages.size()); ++page) {
-        screen->show_page(page);
-        expect_clean_everywhere(run, "settings page " + std::to_string(page));
-    }
-    screen->ask_reset();
-    expect_clean_everywhere(run, "reset confirmation");
-}
-
-class PlayScreen : public ::testing::Test {
-protected:
-    void SetUp() override {
-        run.store().set(keys::SelectMode, 1);
-        run.store().set(keys::SelectLevel, 2);
-        run.load("game_play");
-        run.advance(14);  // the briefing is typed and its OK button shown
-    }
-    void play() {
-        show(run, "/ui/briefing", false);
-        run.scene().all_of<n_level_handeling::level_handeling>().at(0)->ShowPlayer();
-        run.advance(3);
-    }
+TEST(ScreenLayout, briefing_play_screen_hint_pause_and_settings) {
     GameRun run{game_data_dir()};
-};
-
-TEST_F(PlayScreen, briefing_play_screen_and_hint_panel) {
-    expect_clean_everywhere(run, "briefing");
-    play();
-    expect_clean_everywhere(run, "play screen", true);
-    show(run, "/ui/controls/hint_ui/hint_panel", true);
-    expect_clean_everywhere(run, "hint panel");
-}
-
-TEST_F(PlayScreen, pause_and_the_settings_screen_over_it) {
-    play();
-    show(run, "/ui/pause", true);
-    expect_clean_everywhere(run, "pause menu");
-    auto* screen = run.scene().find_path("/ui/settings/screen")->get<SettingsScreen>();
-    ASSERT_NE(screen, nullptr);
-    screen->open();
-    run.frame();
-    for (int page = 0; page < static_cast<int>(screen->pages.size()); ++page) {
-        screen->show_page(page);
-        expect_clean_everywhere(run, "settings page " + std::to_string(page) + " over the pause menu");
-    }
+    visit_play_screens(
+        run, [&](const std::string& state) { expect_clean_everywhere(run, state); },
+        [&](const std::string& state) { expect_clean_everywhere(run, state, true); });
 }
 
 TEST(ScreenLayout, level_end_panels) {
     GameRun run{game_data_dir()};
-    run.load("level_end");
-    run.advance(0.5);
-    for (const char* panel : {"/canvas/level_complete", "/canvas/level_fail"}) {
-        show(run, "/canvas/level_complete", false);
-        show(run, "/canvas/level_fail", false);
-        show(run, panel, true);
-        expect_clean_everywhere(run, panel);
-    }
+    visit_level_end(run, [&](const std::string& state) { expect_clean_everywhere(run, state); });
 }
 
 }  // namespace

@@ -186,6 +186,19 @@ def settings_canvas():
     return node("settings", [{"type": "Canvas", "order": 45}], [screen])
 
 
+def captions_canvas():
+    """The captions of the game's sounds (when the player turns them on), low in the middle, clear of the
+    joystick and the action button; above the briefing and the cut scenes, below the pause menu."""
+    strip = text("captions", "", pos=(0, -30), size=(1000, 170), anchor="bottom", font=36, bold=True,
+                 valign="bottom", background=[0.03, 0.02, 0.08, 0.85], padding=14)
+    strip["components"].append({"type": "CaptionStrip"})
+    return node("captions", [{"type": "Canvas", "order": 35}], [strip])
+
+
+# The clips that are music; every other sound is an effect (the player sets the two volumes apart).
+MUSIC_CLIPS = {"menu_music", "cutscene_music"}
+
+
 def sound(name, clip, loop=False, on_start=False, volume=None):
     c = {"type": "AudioSource", "clip": clip}
     if loop:
@@ -194,6 +207,8 @@ def sound(name, clip, loop=False, on_start=False, volume=None):
         c["play_on_start"] = True
     if volume is not None:
         c["volume"] = volume
+    if clip in MUSIC_CLIPS:
+        c["bus"] = "music"
     return node(name, [c])
 
 

@@ -397,8 +397,8 @@ def main_menu_scene():
                       "countdown": "/ads/ad_canvas/video_card/countdown",
                       "test_badge": "/ads/ad_canvas/video_card/test_badge", "banner": "/ads/ad_canvas/banner"}],
              [ad_canvas()]),
-        node("bg_music", [{"type": "AudioSource", "clip": "menu_music", "loop": True, "play_on_start": True,
-                           "volume": 0.6}]),
+        node("bg_music", [{"type": "AudioSource", "clip": "menu_music", "bus": "music", "loop": True,
+                           "play_on_start": True, "volume": 0.6}]),
         node("click", [{"type": "AudioSource", "clip": "click"}]),
         node("teaser_switch", [{"type": "SceneSwitch", "scene_name": "teaser", "click": "/click"}]),
         # Shown from the start, so their single-instance references are set before any button is pressed.

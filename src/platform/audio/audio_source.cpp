@@ -69,8 +69,19 @@ void AudioSource::register_type(ComponentRegistry& r) {
         .field("volume", &AudioSource::volume)
         .field("loop", &AudioSource::loop)
         .field("play_on_start", &AudioSource::play_on_start)
+        .field("bus", &AudioSource::bus)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);
+}
+
+void FieldCodec<AudioBus>::assign(AudioBus& dst, const Value& v, RefResolver&, SceneObject&) {
+    const std::string& s = v.as_string();
+    if (s == "effect")
+        dst = AudioBus::effect;
+    else if (s == "music")
+        dst = AudioBus::music;
+    else
+        throw FieldError("unknown audio bus \"" + s + "\" (expected effect or music)");
 }
 
 }  // namespace pk

@@ -3,16 +3,20 @@
 // its beginning; a source sounds once at a time. Sources fall silent when their object is hidden, when the
 // component is switched off and when the scene unloads.
 //
-//     {"type": "AudioSource", "clip": "door", "volume": 0.8, "loop": false, "play_on_start": false}
+//     {"type": "AudioSource", "clip": "door", "volume": 0.8, "loop": false, "play_on_start": false,
+//      "bus": "effect"}
 //
 // `clip` names one of the synthesized clips (audio_clip_names()); an unknown or missing name stops the
 // scene load with an error naming the object and the clip. `play_on_start` plays the clip each time the
-// source becomes active (shown and enabled), the first time included.
+// source becomes active (shown and enabled), the first time included. `bus` is "effect" (the default) or
+// "music": the player's music and effects volumes apply on top of `volume`.
 
 #include <cstdint>
 #include <string>
 
+#include "platform/audio/mixer.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/scene/registry.hpp"
 
 namespace pk {
 
@@ -25,6 +29,7 @@ public:
     float volume = 1;  // 0..1
     bool loop = false;
     bool play_on_start = false;
+    AudioBus bus = AudioBus::effect;
 
     // A silent source with a voice identity of its own.
     AudioSource();
@@ -55,6 +60,12 @@ public:
 private:
     AudioSystem* system() const;
     uint64_t id_;
+};
+
+template <>
+struct FieldCodec<AudioBus> {
+    // "effect" | "music"
+    static void assign(AudioBus& dst, const Value& v, RefResolver&, SceneObject&);
 };
 
 }  // namespace pk

@@ -56,8 +56,10 @@ const AudioClip& AudioSystem::clip_of(const AudioSource& src) const {
 
 void AudioSystem::play(AudioSource& src) {
     const AudioClip& c = clip_of(src);
-    mixer_.play(src.voice_id(), c, src.volume, src.loop);
+    mixer_.play(src.voice_id(), c, src.volume, src.loop, src.bus);
     backend_->voice_changed(src, true);
+    if (on_play_)
+        on_play_(src);
 }
 
 void AudioSystem::stop(AudioSource& src) {

@@ -4,6 +4,7 @@
 // for headless runs and machines without a sound device, under which the voices move on by each frame's
 // unscaled delta. Audio runs on real time either way: pausing the game (time scale 0) does not slow it.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -43,6 +44,14 @@ public:
     // The global listener volume.
     float listener_volume() const;
 
+    // Volume of every music or every effect source, on top of each source's own (0..1).
+    void set_bus_volume(AudioBus bus, float v) { mixer_.set_bus_volume(bus, v); }
+    float bus_volume(AudioBus bus) const { return mixer_.bus_volume(bus); }
+    // Called with every source that starts playing (captions listen here).
+    void set_play_listener(std::function<void(const AudioSource&)> listener) {
+        on_play_ = std::move(listener);
+    }
+
     // The clip of that name, or null when the game has no such clip.
     const AudioClip* find_clip(std::string_view name) const;
     // The voice table (tests inspect it; sources go through their own calls).
@@ -64,6 +73,7 @@ private:
 
     Log& log_;
     Mixer mixer_;
+    std::function<void(const AudioSource&)> on_play_;
     std::unique_ptr<AudioBackend> backend_;  // never null; declared after the mixer it may render
 };
 

@@ -28,7 +28,7 @@ void mix_voices(std::span<Voice> voices, float listener, float* out, size_t fram
         const std::vector<float>& s = v.clip->samples;
         const size_t len = s.size();
         auto pos = static_cast<size_t>(v.position);
-        const float gain = v.volume * listener;
+        const float gain = v.volume * v.bus_gain * listener;
         for (size_t f = 0; f < frames; ++f) {
             if (pos >= len) {
                 if (!v.loop) {
@@ -53,9 +53,12 @@ void mix_voices(std::span<Voice> voices, float listener, float* out, size_t fram
         out[i] = soft_clip(out[i]);
 }
 
-void Mixer::play(uint64_t id, const AudioClip& clip, float volume, bool loop) {
+void Mixer::play(uint64_t id, const AudioClip& clip, float volume, bool loop, AudioBus bus) {
     std::lock_guard lock(mutex_);
-    Voice v{id, &clip, 0, std::clamp(volume, 0.0f, 1.0f), loop, clip.samples.empty()};
+    Voice v{id,   &clip,
+            0,    std::clamp(volume, 0.0f, 1.0f),
+            loop, clip.samples.empty(),
+            bus,  buses_[static_cast<size_t>(bus)]};
     for (Voice& old : voices_)
         if (old.id == id) {
             old = v;
@@ -106,6 +109,20 @@ size_t Mixer::voice_count() const {
     std::lock_guard lock(mutex_);
     return static_cast<size_t>(
         std::count_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.finished; }));
+}
+
+void Mixer::set_bus_volume(AudioBus bus, float v) {
+    std::lock_guard lock(mutex_);
+    const float gain = std::clamp(v, 0.0f, 1.0f);
+    buses_[static_cast<size_t>(bus)] = gain;
+    for (Voice& voice : voices_)
+        if (voice.bus == bus)
+            voice.bus_gain = gain;
+}
+
+float Mixer::bus_volume(AudioBus bus) const {
+    std::lock_guard lock(mutex_);
+    return buses_[static_cast<size_t>(bus)];
 }
 
 void Mixer::set_listener_volume(float v) {

@@ -5,8 +5,11 @@
 #include <stdexcept>
 
 #include "platform/app/log.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
+#include "platform/prefs/captions.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -60,9 +63,8 @@ std::string choices_text(const SettingSpec& s) {
 
 }  // namespace
 
-PlayerSettings::PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui,
-                               Renderer* renderer)
-    : store_(store), log_(log), input_(input), ui_(ui), renderer_(renderer) {
+PlayerSettings::PlayerSettings(ProgressStore& store, Log& log, SettingTargets targets)
+    : store_(store), log_(log), to_(targets) {
     for (const SettingSpec& s : table())
         values_.push_back(s.fallback);
     load();
@@ -189,40 +191,52 @@ void PlayerSettings::restore_defaults() {
 }
 
 void PlayerSettings::apply() {
-    if (input_) {
-        PlayerControls& c = input_->control_settings().player;
+    if (to_.input) {
+        PlayerControls& c = to_.input->control_settings().player;
         c.look_sensitivity = static_cast<float>(get(look_sensitivity)) / 100.0f;
         c.invert_look = get(invert_look) != 0;
         c.joystick_scale = static_cast<float>(get(joystick_size)) / 100.0f;
         c.joystick_opacity = static_cast<float>(get(joystick_opacity)) / 100.0f;
         c.left_handed = get(joystick_side) != 0;
-        input_->keymap() = keymap_;
+        to_.input->keymap() = keymap_;
     }
-    if (ui_) {
+    if (to_.ui) {
         UiLook look;
         look.text_scale = static_cast<float>(get(text_size)) / 100.0f;
         look.high_contrast = get(high_contrast) != 0;
         look.left_handed = get(joystick_side) != 0;
-        ui_->set_look(look);
+        to_.ui->set_look(look);
     }
-    if (renderer_)
-        renderer_->set_player_choices(get(render_scale), get(shadows) != 0);
+    if (to_.captions)
+        to_.captions->set_enabled(get(captions) != 0);
+    if (to_.renderer)
+        to_.renderer->set_player_choices(get(render_scale), get(shadows) != 0);
+    if (to_.audio) {
+        to_.audio->set_bus_volume(AudioBus::music, static_cast<float>(get(music_volume)) / 100.0f);
+        to_.audio->set_bus_volume(AudioBus::effect, static_cast<float>(get(effects_volume)) / 100.0f);
+    }
 }
 
-PlayerSettings& install_player_settings(Engine& engine) {
-    InputModule* input = nullptr;
-    UiSystem* ui = nullptr;
-    Renderer* renderer = nullptr;
+PlayerSettings& install_player_settings(Engine& engine, const std::filesystem::path& captions) {
+    SettingTargets to;
     for (EngineModule* m : engine.context().modules) {
-        if (auto* r = dynamic_cast<Renderer*>(m))
-            renderer = r;
         if (auto* i = dynamic_cast<InputModule*>(m))
-            input = i;
+            to.input = i;
         if (auto* u = dynamic_cast<UiSystem*>(m))
-            ui = u;
+            to.ui = u;
+        if (auto* a = dynamic_cast<AudioSystem*>(m))
+            to.audio = a;
+        if (auto* r = dynamic_cast<Renderer*>(m))
+            to.renderer = r;
     }
-    return engine.add_module(
-        std::make_unique<PlayerSettings>(engine.store(), engine.log(), input, ui, renderer));
+    auto table = std::make_unique<Captions>();
+    // A data folder without a table (a test's) simply has no captions.
+    if (std::filesystem::exists(captions))
+        table->set_table(Captions::read_table(captions));
+    Captions* lines = to.captions = &engine.add_module(std::move(table));
+    if (to.audio)
+        to.audio->set_play_listener([lines](const AudioSource& s) { lines->heard(s.scene(), s.clip); });
+    return engine.add_module(std::make_unique<PlayerSettings>(engine.store(), engine.log(), to));
 }
 
 }  // namespace pk

@@ -5,6 +5,7 @@
 // is clamped or ignored with a log line naming the key, never fatal), written when the player changes
 // one, and pushed to the modules they affect at once.
 
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,6 +17,8 @@
 
 namespace pk {
 
+class AudioSystem;
+class Captions;
 class InputModule;
 class Log;
 class ProgressStore;
@@ -31,6 +34,15 @@ struct SettingSpec {
     std::vector<int> choices;
     int fallback;  // the value before the player changed it
     SettingFormat format;
+};
+
+// The modules the settings act on; any may be missing (null).
+struct SettingTargets {
+    InputModule* input = nullptr;
+    UiSystem* ui = nullptr;
+    Captions* captions = nullptr;
+    AudioSystem* audio = nullptr;
+    Renderer* renderer = nullptr;  // render scale and shadows
 };
 
 class PlayerSettings : public EngineModule {
@@ -52,10 +64,9 @@ public:
     static constexpr std::string_view render_scale = "settings.render_scale";
     static constexpr std::string_view shadows = "settings.shadows";
 
-    // Settings read from `store` now; they go to `input`, `ui` and `renderer` (any may be null) right away
-    // and whenever one changes. Problems with stored values are logged to `log`.
-    PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui,
-                   Renderer* renderer = nullptr);
+    // Settings read from `store` now; they go to the targets right away and whenever one changes.
+    // Problems with stored values are logged to `log`.
+    PlayerSettings(ProgressStore& store, Log& log, SettingTargets targets = {});
 
     // Every choice setting, in the order the screen shows them.
     static std::span<const SettingSpec> specs();
@@ -90,14 +101,14 @@ private:
     static int nearest(const SettingSpec& s, int value);
     ProgressStore& store_;
     Log& log_;
-    InputModule* input_;
-    UiSystem* ui_;
-    Renderer* renderer_;
+    SettingTargets to_;
     std::vector<int> values_;  // by spec index
     Keymap keymap_;
 };
 
-// Adds PlayerSettings to the run, wired to the run's input and user-interface modules when present.
-PlayerSettings& install_player_settings(class Engine& engine);
+// Adds Captions (with the table `captions`, when that file exists) and PlayerSettings to the run, wired
+// to the run's input, user-interface and audio modules when present (every sound that starts reaches the
+// captions). Throws EngineError for a broken table.
+PlayerSettings& install_player_settings(class Engine& engine, const std::filesystem::path& captions);
 
 }  // namespace pk

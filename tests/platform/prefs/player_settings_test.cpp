@@ -6,8 +6,12 @@
 #include <memory>
 
 #include "platform/app/log.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/prefs/captions.hpp"
 #include "platform/store/progress_store.hpp"
 #include "tests/platform/ui/ui_fixture.hpp"
+#include "tests/support/game_run.hpp"
 
 namespace pk::test {
 namespace {
@@ -42,7 +46,7 @@ TEST_P(PlayerSettingsLoad, stored_values_are_kept_snapped_or_clamped_with_a_warn
     const StoredCase& c = GetParam();
     Loaded l;
     l.store->set(c.key, c.stored);
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_EQ(s.get(c.key), c.expected) << c.key << "=" << c.stored;
     EXPECT_EQ(logged(l.log, std::string("warning: ") + c.key), c.warned) << c.key << "=" << c.stored;
     // What was stored is left as it was: nothing saved is lost by a start.
@@ -67,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlayerSettingsLoad, a_fresh_store_gives_the_defaults) {
     Loaded l;
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_EQ(s.get(PlayerSettings::music_volume), 100);
     EXPECT_EQ(s.get(PlayerSettings::effects_volume), 100);
     EXPECT_EQ(s.get(PlayerSettings::text_size), 100);
@@ -85,7 +89,7 @@ TEST(PlayerSettingsLoad, unknown_settings_and_refused_key_bindings_are_ignored_w
     l.store->set("settings.key_back", 9999);                         // no such key
     l.store->set("settings.key_left", Keymap::scancode_of("J"));
     l.store->set("TotalCash", 500);  // the game's own keys are none of our business
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_TRUE(logged(l.log, "warning: settings.colour_of_the_sky: unknown setting, ignored"));
     EXPECT_TRUE(logged(l.log, "warning: settings.key_forward: stored key"));
     EXPECT_TRUE(logged(l.log, "E is already action"));
@@ -100,7 +104,7 @@ TEST(PlayerSettingsLoad, unknown_settings_and_refused_key_bindings_are_ignored_w
 
 TEST(PlayerSettingsChange, steps_stop_at_the_ends_toggles_flip_and_every_change_is_stored) {
     Loaded l;
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     EXPECT_EQ(s.step(PlayerSettings::music_volume, +1), 100);  // already at the top
     EXPECT_EQ(s.step(PlayerSettings::music_volume, -1), 90);
     EXPECT_EQ(l.store->get(PlayerSettings::music_volume), 90);
@@ -111,7 +115,7 @@ TEST(PlayerSettingsChange, steps_stop_at_the_ends_toggles_flip_and_every_change_
     EXPECT_EQ(s.set(PlayerSettings::text_size, 140), 150);
     EXPECT_EQ(l.store->get(PlayerSettings::text_size), 150);
 
-    PlayerSettings again(*l.store, l.log, nullptr, nullptr);  // the next start
+    PlayerSettings again(*l.store, l.log, {});  // the next start
     EXPECT_EQ(again.get(PlayerSettings::music_volume), 90);
     EXPECT_EQ(again.get(PlayerSettings::render_scale), 50);
     EXPECT_EQ(again.get(PlayerSettings::text_size), 150);
@@ -134,7 +138,7 @@ TEST(PlayerSettingsChange, formats_read_as_the_screen_shows_them) {
 
 TEST(PlayerSettingsChange, key_bindings_refuse_conflicts_and_are_stored) {
     Loaded l;
-    PlayerSettings s(*l.store, l.log, nullptr, nullptr);
+    PlayerSettings s(*l.store, l.log, {});
     const int i = Keymap::scancode_of("I");
     EXPECT_FALSE(s.bind_key(KeyAction::forward, i).has_value());
     EXPECT_EQ(l.store->get("settings.key_forward"), i);
@@ -171,7 +175,7 @@ TEST(PlayerSettingsChange, a_store_that_cannot_be_written_keeps_the_setting_for_
     Log log([] { return 0.0; });
     log.set_stderr(false);
     log.set_capture(true);
-    PlayerSettings s(store, log, nullptr, nullptr);
+    PlayerSettings s(store, log, {});
     EXPECT_EQ(s.set(PlayerSettings::effects_volume, 30), 30);
     EXPECT_EQ(s.get(PlayerSettings::effects_volume), 30);
     EXPECT_TRUE(logged(
@@ -184,7 +188,7 @@ class PlayerSettingsEffect : public ::testing::Test {
 protected:
     PlayerSettingsEffect()
         : run(1920, 1080, touch_always()),
-          settings(run.engine().store(), run.engine().log(), &run.input(), &run.ui()) {}
+          settings(run.engine().store(), run.engine().log(), {&run.input(), &run.ui(), nullptr}) {}
     static InputConfig touch_always() {
         InputConfig c;
         c.touch_controls_always = true;
@@ -303,7 +307,7 @@ TEST_F(PlayerSettingsEffect, text_size_grows_text_into_its_box_and_contrast_and_
 TEST_F(PlayerSettingsEffect, a_rebound_key_walks_and_the_old_one_does_not) {
     InputModule in;  // reads key events like a window, no provider
     Loaded l;
-    PlayerSettings s(*l.store, l.log, &in, nullptr);
+    PlayerSettings s(*l.store, l.log, {&in, nullptr, nullptr});
     ASSERT_FALSE(s.bind_key(KeyAction::forward, Keymap::scancode_of("I")).has_value());
     run.load(R"({"objects": []})");
     auto held_after = [&](const char* key) {
@@ -319,6 +323,54 @@ TEST_F(PlayerSettingsEffect, a_rebound_key_walks_and_the_old_one_does_not) {
     EXPECT_TRUE(held_after("Up"));                                     // the arrows always walk
     EXPECT_EQ(in.take_pressed_scancode(), Keymap::scancode_of("Up"));  // what the settings screen waits on
     EXPECT_EQ(in.take_pressed_scancode(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace pk::test
+
+namespace pk::test {
+namespace {
+
+TEST(PlayerSettingsSound, music_and_effects_volumes_scale_their_own_voices_only) {
+    AudioClip tone;
+    tone.name = "tone";
+    tone.samples.assign(64, 0.5f);
+    Mixer mixer;
+    mixer.play(1, tone, 1.0f, true, AudioBus::music);
+    mixer.play(2, tone, 1.0f, true, AudioBus::effect);
+    mixer.set_bus_volume(AudioBus::music, 0.2f);  // also for the voice already sounding
+    std::vector<float> out(16);
+    mixer.render(out.data(), 8);
+    EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f + 0.5f), 1e-6);
+    mixer.set_bus_volume(AudioBus::effect, 0);
+    mixer.render(out.data(), 8);
+    EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f), 1e-6);
+    mixer.play(3, tone, 1.0f, false, AudioBus::effect);  // a new voice takes its bus's volume
+    mixer.render(out.data(), 8);
+    EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f), 1e-6);
+}
+
+TEST(PlayerSettingsSound, the_settings_reach_the_buses_and_every_sound_reaches_the_captions) {
+    GameRun run;
+    run.load_text("t", R"({"objects": [
+        {"name": "music", "components": [{"type": "AudioSource", "clip": "menu_music", "bus": "music"}]},
+        {"name": "door", "components": [{"type": "AudioSource", "clip": "door"}]}]})");
+    auto& settings = *run.scene().module<PlayerSettings>();
+    auto& audio = *run.scene().module<AudioSystem>();
+    EXPECT_EQ(run.object("door").get<AudioSource>()->bus, AudioBus::effect);  // the default
+    settings.set(PlayerSettings::music_volume, 30);
+    settings.set(PlayerSettings::effects_volume, 70);
+    EXPECT_FLOAT_EQ(audio.bus_volume(AudioBus::music), 0.3f);
+    EXPECT_FLOAT_EQ(audio.bus_volume(AudioBus::effect), 0.7f);
+
+    auto& captions = *run.scene().module<Captions>();
+    captions.set_table({{"door", "[door creaks]"}});
+    settings.set(PlayerSettings::captions, 1);
+    run.object("door").get<AudioSource>()->play();
+    EXPECT_EQ(captions.lines(), std::vector<std::string>{"[door creaks]"});
+    EXPECT_THROW(run.load_text("bad", R"({"objects": [{"name": "x", "components": [
+        {"type": "AudioSource", "clip": "door", "bus": "voice"}]}]})"),
+                 std::exception);
 }
 
 }  // namespace
