@@ -1,9 +1,10 @@
 #include "flow/flow.hpp"
 
 #include "flow/char_caught.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/first_play_card.hpp"
 #include "flow/level_badge.hpp"
 #include "flow/level_end.hpp"
-#include "flow/level_handeling.hpp"
 #include "flow/play_ui.hpp"
 #include "flow/scene_switch.hpp"
 #include "flow/settings_screen.hpp"
@@ -18,4 +19,5 @@ void register_flow_components(pk::ComponentRegistry& registry) {
     SettingRow::register_type(registry);
     KeyBindRow::register_type(registry);
     SettingsScreen::register_type(registry);
+    first_play_card::register_type(registry);
 }

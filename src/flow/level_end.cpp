@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/app/log.hpp"
@@ -21,7 +21,8 @@ void show(pk::SceneObject* o, bool on) {
         o->set_shown(on);
 }
 
-// Stars picked up during the attempt, counted by the camera's item detection.
+// Stars picked up during the attempt, counted by the camera's item detection. The level end reads the
+// item detection's class-wide counter by design: the one include from flow/ into interaction/.
 int stars_of_attempt() {
     return camera_raycast::i_stars;
 }
@@ -123,8 +124,9 @@ void level_end::double_coin() {
 }
 
 void level_end::show_GameAds() {
-    if (!game_ads_url.empty())
-        app().open_url(game_ads_url);
+    // The same address as the main menu's button: the settings' "links.other_game".
+    if (const std::string& url = app().links().other_game; !url.empty())
+        app().open_url(url);
 }
 
 void level_end::loadRetry() {
@@ -145,7 +147,6 @@ void level_end::register_type(pk::ComponentRegistry& r) {
         .field("t_totalCoins", &level_end::t_totalCoins)
         .field("t_star", &level_end::t_star)
         .field("t_totalStars", &level_end::t_totalStars)
-        .field("game_ads_url", &level_end::game_ads_url)
         .op("next", &level_end::next)
         .op("retry", &level_end::retry)
         .op("menu", &level_end::menu)

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/door_control.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"
@@ -94,6 +94,7 @@ void camera_raycast::update() {
     auto* world = scene().system<pk::PhysicsWorld>();
     if (!world)
         return;
+    in_sight_ = nullptr;
     const pk::SceneObject& self = object();
     std::optional<pk::RayHit> hit = world->raycast(self.position(), self.forward());
     if (!hit)
@@ -121,6 +122,7 @@ void camera_raycast::update() {
             break;
         }
         *r.flag = true;
+        in_sight_ = hit->object;
         if (DoorControl::Instance)
             DoorControl::Instance->show_btn_img(true);
         is_ray = true;

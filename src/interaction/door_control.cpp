@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_steps.hpp"
 #include "platform/anim/animator.hpp"
@@ -60,10 +60,10 @@ const std::array<Door, 17> k_doors = {{
 }};
 // clang-format on
 
-bool* const k_pick_flags[] = {&D::is_mouse_trap_pick,  &D::is_salt_trash_pick,  &D::is_hammer_pick,
-                              &D::is_M2hammer_pick,    &D::is_lockBreak,        &D::is_M2chilli_pick,
-                              &D::is_M2oilBottle_pick, &D::is_M3l3sparkle_pick, &D::is_m3l4Gloves_pick,
-                              &D::is_m3l4Spider_pick,  &D::is_m3l4Spider_place};
+bool* const k_pick_flags[] = {&D::is_mouse_trap_pick,  &D::is_salt_trash_pick, &D::is_hammer_pick,
+                              &D::is_M2hammer_pick,    &D::is_lockBreak,       &D::is_M2chilli_pick,
+                              &D::is_M2oilBottle_pick, &D::is_M3hammer_pick,   &D::is_M3l3sparkle_pick,
+                              &D::is_m3l4Gloves_pick,  &D::is_m3l4Spider_pick, &D::is_m3l4Spider_place};
 
 // One item step: when the detection flag (and the pick flag, where there is one) holds, the press runs
 // its steps and schedules the ending.
@@ -115,7 +115,7 @@ const std::vector<PressRow>& press_rows() {
          {hide(&D::pilloinHand), show(&D::pilloPlaced), hide(&D::pillowPlacedDetect)}, "M3StopAnimPillowDetect", 1},
         {&C::is_M3hammerDetect, nullptr, nullptr,
          {enable(&D::m3l2Hammer_onGround)}, "M3StopAnimHammerPick", 1},
-        {&C::is_M3l2LockDetect, nullptr, nullptr,
+        {&C::is_M3l2LockDetect, &D::is_M3hammer_pick, nullptr,
          {attack(true), button(false)}, "M3l3LockBreak", 0.5},
         {&C::is_M3l2CatDetect, nullptr, nullptr,
          {enable(&D::cat_in_cupBoard)}, "M3l2CatPickAnim", 1},
@@ -271,12 +271,52 @@ void DoorControl::press_door(size_t i) {
     toggle(this->*d.door, this->*d.open);
 }
 
+namespace {
+
+// The door of the first zone the player stands in, in the press's order.
+const Door* entered_door(const D& c) {
+    for (const Door& d : k_doors)
+        if (c.*d.enter)
+            return &d;
+    return nullptr;
+}
+
+// The first item row a press would run: its detection flag raised, its pick flag (if any) too.
+const PressRow* ready_row(const D& c) {
+    for (const PressRow& row : press_rows()) {
+        if (!*row.detect)
+            continue;
+        if (row.pick && !*row.pick)
+            continue;
+        if (row.unless && c.*row.unless)
+            continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DoorControl::PressPreview DoorControl::next_press() const {
+    using K = PressPreview::Kind;
+    if (const Door* d = entered_door(*this)) {
+        if (d->lockable && locked_level() && !is_lockBreak)
+            return {K::strike_lock, {}};
+        return {this->*d->open ? K::close_door : K::open_door, {}};
+    }
+    if (camera_raycast::is_leftAlmaridoor)
+        return {is_l_almaridoor_open ? K::close_door : K::open_door, {}};
+    if (camera_raycast::is_righAlmaridoor)
+        return {is_r_almaridoor_open ? K::close_door : K::open_door, {}};
+    if (const PressRow* row = ready_row(*this))
+        return {K::item, row->ending};
+    return {};
+}
+
 void DoorControl::door_open_close() {
-    for (size_t i = 0; i < k_doors.size(); ++i) {
-        if (this->*k_doors[i].enter) {
-            press_door(i);
-            return;
-        }
+    if (const Door* found = entered_door(*this)) {
+        press_door(static_cast<size_t>(found - k_doors.data()));
+        return;
     }
     if (camera_raycast::is_leftAlmaridoor) {
         log().line("Almari open left");
@@ -294,18 +334,12 @@ void DoorControl::door_open_close() {
 }
 
 void DoorControl::press_item() {
-    for (const PressRow& row : press_rows()) {
-        if (!*row.detect)
-            continue;
-        if (row.pick && !*row.pick)
-            continue;
-        if (row.unless && this->*row.unless)
-            continue;
-        for (const Step& s : row.at_press)
-            run(s);
-        invoke(row.ending, row.delay);
+    const PressRow* row = ready_row(*this);
+    if (!row)
         return;
-    }
+    for (const Step& s : row->at_press)
+        run(s);
+    invoke(row->ending, row->delay);
 }
 
 void DoorControl::run(const Step& s) {

@@ -29,6 +29,8 @@ public:
     static inline bool is_lockBreak = false;
     static inline bool is_M2chilli_pick = false;
     static inline bool is_M2oilBottle_pick = false;
+    // The hammer of mode 3 level 2 is in hand: the cupboard's padlock yields only to it.
+    static inline bool is_M3hammer_pick = false;
     static inline bool is_M3l3sparkle_pick = false;
     static inline bool is_m3l4Gloves_pick = false;
     static inline bool is_m3l4Spider_pick = false;
@@ -163,6 +165,16 @@ public:
     // The press in the zone of door `i` (an index of door_object): the door swings the other way, or the
     // hammer strikes the locked main door's lock.
     void press_door(size_t i);
+
+    // What a press would do now, for the play screen's prompt: nothing, a door (opening or closing it, or
+    // the first strike at the locked main door), a wardrobe door, or an item step named by its ending.
+    struct PressPreview {
+        enum class Kind { nothing, open_door, close_door, strike_lock, item };
+        Kind kind = Kind::nothing;
+        std::string_view ending;  // the item step's ending ("StopAnim"), for Kind::item
+    };
+    // Looks at the same zones, flags and rows as the press, in the same order, and changes nothing.
+    PressPreview next_press() const;
 
     // Endings of the item steps, called by name a fixed time after their press.
     void StopAnim();

@@ -1,9 +1,10 @@
 #include "interaction/player.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "platform/app/log.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics/collider.hpp"
@@ -52,6 +53,10 @@ void mark_level_complete() {
 }
 
 }  // namespace
+
+bool Player::any_prank_done() {
+    return std::any_of(k_exits.begin(), k_exits.end(), [](const ExitRow& r) { return *r.prank; });
+}
 
 void Player::clear_prank_flags() {
     for (const ExitRow& r : k_exits)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/action_prompt.hpp"
 #include "tests/interaction/interaction_run.hpp"
 
 namespace interaction_test {
@@ -93,9 +94,9 @@ const std::vector<ItemCase>& item_cases() {
           {1, {"flag:is_pilloPlaced=1", run_now}, {"itemPick"}}}},
         {"M3StopAnimHammerPick", {"is_M3hammerDetect"},
          {{0, {"@m3l2Hammer_onGround", "button:1"}, {}},
-          {1, {"-m3l2Hammer_onGround", "+hammer_in_hand", "flag:is_M3hammerDetect=0",
+          {1, {"-m3l2Hammer_onGround", "+hammer_in_hand", "flag:is_M3hammer_pick=1", "flag:is_M3hammerDetect=0",
                "type:Find Lock Cupboard To unlock Lock From Top"}, {"itemPick"}}}},
-        {"M3l3LockBreak", {"is_M3l2LockDetect"},
+        {"M3l3LockBreak", {"is_M3l2LockDetect", "is_M3hammer_pick"},
          {{0, {"attack:1", "button:0"}, {}},
           {0.5, {"@m3l2lock", "-hammer_in_hand", "attack:0", "flag:is_M3l2LockDetect=0", "type:"}, {"itemPick"}},
           {1, {"-m3l2lock", "param:m3l2leftDoor:is_door_open=1", "param:m3l2rightDoor:is_door_open=1",
@@ -219,6 +220,12 @@ TEST_P(PrankSteps, press_and_ending) {
         *flags().at(f) = true;
     run.doors().show_btn_img(true);
     const Snapshot before = snapshot(run);
+
+    // The play screen's prompt names the step this press starts.
+    const DoorControl::PressPreview preview = run.doors().next_press();
+    EXPECT_EQ(DoorControl::PressPreview::Kind::item, preview.kind) << c.ending;
+    EXPECT_EQ(c.ending, preview.ending);
+    EXPECT_FALSE(action_prompt::item_prompt(c.ending).empty()) << c.ending << " has no prompt";
 
     size_t mark = run.audio_mark();
     ASSERT_TRUE(run.press());

@@ -57,7 +57,7 @@ def level_badge():
 
 def controls_canvas():
     """What the player plays with: joystick and look area, the action button with the centre crosshair,
-    the in-level instruction, the star counter, the map badge and the pause button."""
+    the in-level instruction, the star counter and the map badge."""
     return node("controls", [{"type": "Canvas", "order": 10}], [
         node("touch", [{"type": "TouchControls"}]),
         image("img_centre", WHITE, size=(56, 56), shape="crosshair", thickness=6),
@@ -74,13 +74,18 @@ def controls_canvas():
                              bold=True, align="right")]),
         image("map", [0.05, 0.03, 0.15, 0.7], pos=(40, 150), size=(230, 70), anchor="top_left", radius=35,
               children=[level_badge()]),
-        # Escape, a lost window focus or the phone's back key pause the game while the button is on screen.
-        button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
-               anchor="top_right", colors=PURPLE, radius=60, font=56,
-               shortcut={"intent": "pause", "on_focus_lost": True}),
         hint_ui(),
         seen_cue(),
     ], shown=False)
+
+
+def pause_button_canvas():
+    """The pause button, on a canvas of its own: shown from the briefing's OK on, through the intro cut scene
+    as well as the play. Escape, a lost window focus or the phone's back key press it while it is shown."""
+    return node("pause_button", [{"type": "Canvas", "order": 15}], [
+        button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
+               anchor="top_right", colors=PURPLE, radius=60, font=56,
+               shortcut={"intent": "pause", "on_focus_lost": True})], shown=False)
 
 
 def seen_cue():
@@ -92,6 +97,46 @@ def seen_cue():
         image("left", red, size=(edge, far), anchor="left"), image("right", red, size=(edge, far), anchor="right"),
         text("t_seen", "SHE SEES YOU - RUN!", pos=(0, -190), size=(900, 90), anchor="bottom", font=56, bold=True,
              color=[1, 0.92, 0.3], background=[0.55, 0.04, 0.02, 0.8], padding=14)], shown=False)
+
+
+def with_action_prompt(controls):
+    """The line over the action button saying what a press will do; action_prompt keeps it up to date."""
+    controls["components"].append({"type": "action_prompt", "prompt": "/ui/controls/action_prompt",
+                                   "button": "/ui/controls/b_door"})
+    controls["children"].append(text("action_prompt", "", pos=(-40, -350), size=(560, 76), anchor="bottom_right",
+                                     font=34, bold=True, background=[0.05, 0.03, 0.15, 0.75], padding=14,
+                                     shown=False))
+    return controls
+
+
+def first_play_canvas():
+    """Mode 1 level 1's first-play card: the controls, and what the next level will ask. It stands in the
+    upper middle of the screen, clear of the joystick, the action button and the instruction line."""
+    rows = [
+        ("KEYS", "WASD or arrows walk  \u2022  hold a mouse button to look  \u2022  E or Space: action  \u2022  Esc: pause"),
+        ("TOUCH", "Left thumb walks  \u2022  drag on the right to look  \u2022  the round button acts"),
+        ("NEXT", "She will be home. Watch where she walks, hide behind a wall or a door, and wait until "
+                 "she turns away. If she sees you, run!"),
+    ]
+    kids = []
+    for i, (head, line) in enumerate(rows):
+        y = 120 + i * 120
+        kids.append(text(f"{head.lower()}_head", head, pos=(40, y), size=(170, 100), anchor="top_left", font=34,
+                         bold=True, color=PURPLE[0], align="left"))
+        kids.append(text(f"{head.lower()}_line", line, pos=(220, y), size=(900, 110), anchor="top_left", font=30,
+                         color=INK, align="left"))
+    kids.append(button("ok_btn", "GOT IT", binding("/ui/first_play", "close_card", "first_play_card"),
+                       pos=(0, -30), size=(320, 100), anchor="bottom", colors=GREEN, font=44))
+    return node("first_play", [{"type": "Canvas", "order": 15},
+                               {"type": "first_play_card", "card": "/ui/first_play/card", "controls": "/ui/controls"}],
+                [card("card", "HOW TO PLAY", (1160, 620), kids, pos=(0, -40))])
+
+
+def with_item_glow(player_obj):
+    """The player's eyes light up the thing in reach under the crosshair."""
+    eyes = next(c for c in player_obj["children"] if c["name"] == "eyes")
+    eyes["components"].append({"type": "item_glow"})
+    return player_obj
 
 
 def skip_canvas():
@@ -112,8 +157,10 @@ def pause_canvas():
                             text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
                                  bold=True, color=INK, align="right")])]
     for i, (n, label, op, colors) in enumerate(buttons):
+        # Escape closes the menu as it opened it; the pause button under the menu's backdrop takes no press.
+        shortcut = {"intent": "pause"} if op == "resume" else None
         kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * step), size=(460, 125),
-                           anchor="top", colors=colors, font=54))
+                           anchor="top", colors=colors, font=54, shortcut=shortcut))
     for i, b in enumerate(extra):
         b["components"][0]["pos"] = [0, 270 + (len(buttons) + i) * step]
         kids.append(b)
@@ -151,11 +198,13 @@ def sound(name, clip, loop=False, on_start=False, volume=None):
 
 
 def play_ui_prefab():
-    ui = {"type": "playUI", "pause_panel": "/ui/pause", "instructional_panel": "/ui/briefing",
+    ui = {"type": "playUI", "pause_panel": "/ui/pause", "pause_button": "/ui/pause_button",
+          "instructional_panel": "/ui/briefing",
           "click": "/ui/sounds/click", "keyBoardtype": "/ui/sounds/typing"}
     return node("ui", None, [
         node("play_ui", [ui]),
-        briefing_canvas(), controls_canvas(), skip_canvas(), pause_canvas(), settings_canvas(),
+        briefing_canvas(), with_action_prompt(controls_canvas()), pause_button_canvas(), first_play_canvas(),
+        skip_canvas(), pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])
@@ -183,7 +232,8 @@ def player():
     for d in DOORS:
         doors[d] = HOUSE.path(f"/house/doors/{d}")
     avatar = {"type": "Player", "player": "/player", "canvas_": "/ui/controls", "cut_scene_on": "/cut_scenes/cut_scene_on",
-              "completeSound": "/sounds/completeSound", "cutsceneMusic": "/ui/sounds/cutscene_music"}
+              "completeSound": "/sounds/completeSound", "cutsceneMusic": "/ui/sounds/cutscene_music",
+              "detectMusic": patrols.DETECT_MUSIC}
     for scene_name, walk, teacher in PLAYER_LEVEL_REFS:
         if scene_name in FINAL_BUILDERS:
             avatar[scene_name] = "/cut_scenes/" + scene_name
@@ -253,7 +303,7 @@ def controller():
          "l1Arrow": "/levels/guides/l1Arrow", "l1Star": "/levels/guides/l1Star",
          "M2_DoorLock": "/levels/level_m2l1/doorLock",
          "pizza_on_shelf": "/levels/level_m2l2/pizza_on_shelf", "pizza_on_table": "/levels/level_m2l2/pizza_on_table",
-         "M2l3_particle": "/levels/guides/M2l3_particle", "cake_onTable": "/levels/level_m3l3/cake_onTable"}
+         "M2l3_particle": "/levels/guides/M2l3_particle", "cake_onTable": M3.CAKE}
     for n in CUT_SCENES:
         c[n] = "/cut_scenes/" + n
     for n in TEACHERS:
@@ -262,9 +312,30 @@ def controller():
 
 
 def guides_keeper():
-    """Hides the play's guides (level markers, hint beams) while a cut scene is shown."""
+    """Hides the play's guides (level markers, hint beams, the exit beacon) while a cut scene is shown, and
+    shows the exit beacon once the prank is done."""
     return node("guides_keeper", [{"type": "cut_scene_guides", "cut_scenes": "/cut_scenes",
-                                   "guides": ["/levels/guides", "/hints"]}])
+                                   "guides": ["/levels/guides", "/hints"]},
+                                  {"type": "exit_beacon", "beacon": "/levels/guides/exit_beacon"}])
+
+
+def exit_beacon():
+    """Over the exit point: a green ring on the ground, a column of light taller than the garden's hedges and
+    an arrow bobbing over it, all lit on their own so they read in the house's shade and at dusk."""
+    at = HOUSE.pos("/house/zones/exit_point")
+    green, glow = (0.3, 0.95, 0.45), (0.3, 0.95, 0.4)
+    bob = {"type": "Animator", "clip": "beacon_bob", "clip_defs": [
+        {"name": "beacon_bob", "length": 1.2, "loop": True, "tracks": [
+            {"path": "arrow", "property": "position", "keys": [[0, 0, 3.5, 0], [0.6, 0, 3.9, 0], [1.2, 0, 3.5, 0]]},
+            {"path": "arrow", "property": "rotation", "keys": [[0, 0, 0, 0], [1.2, 0, 360, 0]]}]}]}
+    return obj("exit_beacon", pos=(at[0], 0.0, at[2]), shown=False, comps=[bob], children=[
+        part("ring", "cylinder", green, (0, 0.02, 0), radius=1.1, height=0.03, emissive=glow, static=False),
+        part("pad", "cylinder", (0.15, 0.45, 0.2), (0, 0.01, 0), radius=0.95, height=0.03, static=False),
+        part("column", "cylinder", green, (0, 1.5, 0), radius=0.14, height=3.0, emissive=glow, static=False),
+        obj("arrow", pos=(0, 3.5, 0), children=[
+            part("head", "cone", green, (0, 0, 0), radius=0.5, height=0.7, rot=(180, 0, 0), emissive=glow,
+                 static=False),
+            part("shaft", "box", green, (0, 0.6, 0), size=(0.26, 0.6, 0.26), emissive=glow, static=False)])])
 
 
 def built(builders, name):
@@ -293,7 +364,8 @@ def game_play_scene():
     stars = {"type": "Star", "stars": [HOUSE.path(s) for s in STARS]}
     sounds = node("sounds", None, [
         sound("itemPick", "pickup"), sound("doorClose", "door"), sound("mirroBreak", "glass_break"),
-        sound("doorLockAud", "lock"), sound("completeSound", "coin"), sound("cry", "crying"), sound("vomit", "vomit")])
+        sound("doorLockAud", "lock"), sound("completeSound", "coin"), sound("cry", "crying"), sound("vomit", "vomit"),
+        patrols.detect_music()])
     return {"objects": [
         {"prefab": "house"},
         obj("lighting", comps=[{"type": "Lighting", "shadow_distance": 30}]),
@@ -301,9 +373,10 @@ def game_play_scene():
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
                             patrols.caught_sequences(), guides_keeper()]),
-        player(),
+        with_item_glow(player()),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
-             [node("guides", None, M1.first_play_guides() + [M2.oil_marker()])]),
+             [node("guides", None, M1.first_play_guides() + [M2.oil_marker(), exit_beacon()]),
+              node("shared", None, [M3.birthday_cake()])]),
         node("cut_scenes", None, [built(intros.INTROS, n) for n in CUT_SCENES] + [M1.final_cut_scene()] +
              [built(FINAL_BUILDERS, n) for n in FINAL_CUT_SCENES]),
         node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS]),
@@ -376,8 +449,7 @@ def level_end_scene():
     end = {"type": "level_end", "level_complete": "/canvas/level_complete", "level_fail": "/canvas/level_fail",
            "loading": "/canvas/loading", "double_cash": "/canvas/level_complete/card/double_cash",
            "t_coin": "/canvas/level_complete/card/t_coin", "t_star": "/canvas/level_complete/card/t_star",
-           "t_totalCoins": "/canvas/wallet/t_totalCoins", "t_totalStars": "/canvas/wallet/t_totalStars",
-           "game_ads_url": "https://play.example.org/store/apps/prankster-two"}
+           "t_totalCoins": "/canvas/wallet/t_totalCoins", "t_totalStars": "/canvas/wallet/t_totalStars"}
     return {"objects": [
         node("end", [end]),
         node("canvas", [{"type": "Canvas"}], [

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/render/particles_draw.hpp"
 #include "platform/render/render_scale.hpp"
 
