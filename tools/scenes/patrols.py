@@ -140,6 +140,15 @@ def sound(name, clip, loop=False):
     return node(name, [c])
 
 
+# The music of a chase: one source of the scene, which the chasing walker plays and stops and the player's
+# exit stops (`detectMusic`), so a chase cut short by the exit falls silent.
+DETECT_MUSIC = "/sounds/detect_music"
+
+
+def detect_music():
+    return sound("detect_music", "chase_alarm", loop=True)
+
+
 # The play screen's alarm frame, shown by the chasing walker (built with the controls canvas).
 SEEN_CUE = "/ui/controls/seen_cue"
 SEEN_RED = (0.95, 0.12, 0.08)
@@ -166,11 +175,11 @@ def patrol_teacher(name):
     path = node("path", None, [obj(n, pos=rnd(list(p))) for n, p in zip(names, r["points"])])
     walker = {"type": r["walker"], "teacher": me, "player": "/player", "canvas": "/ui/controls",
               "level_endPlayer": caught_path(name), "path": [f"{me}/path/{n}" for n in names],
-              "detected_sound": f"{me}/teacher/sounds/chase", "killSound": f"{me}/teacher/sounds/alarm"}
+              "detected_sound": DETECT_MUSIC, "killSound": f"{me}/teacher/sounds/alarm"}
     walker["seen_marker"] = f"{me}/teacher/seen_marker"
     walker["seen_cue"] = SEEN_CUE
     kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]), seen_marker(),
-            node("sounds", None, [sound("chase", "chase_alarm", loop=True), sound("alarm", "trap_snap"),
+            node("sounds", None, [sound("alarm", "trap_snap"),
                                   sound("yawn", "yawn")])]
     extra = []
     overrides = []
