@@ -34,16 +34,26 @@ std::filesystem::path find_font_file(const std::filesystem::path& data_dir,
 }
 
 std::filesystem::path default_data_dir(const char* argv0) {
-    std::error_code ec;
-    if (argv0) {
-        auto exe = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec);
-        if (!ec) {
-            auto beside = exe.parent_path() / "data";
-            if (std::filesystem::is_directory(beside / "scenes", ec))
-                return beside;
-        }
+    // Where the executable is: SDL asks the system (/proc/self/exe on Linux), which also holds when it
+    // was started through PATH; argv[0] is the fallback.
+    std::filesystem::path exe_dir;
+    if (char* base = SDL_GetBasePath()) {
+        exe_dir = base;
+        SDL_free(base);
+    } else if (argv0) {
+        std::error_code ec;
+        exe_dir = std::filesystem::weakly_canonical(std::filesystem::path(argv0), ec).parent_path();
     }
-    return PK_DATA_DIR;
+    std::error_code ec;
+    const std::filesystem::path candidates[] = {
+        exe_dir / "data",                                  // the build tree (a link), or a folder copy
+        exe_dir / ".." / "share" / "prankster" / "data"};  // installed
+    for (const auto& c : candidates)
+        if (std::filesystem::is_directory(c / "scenes", ec))
+            return std::filesystem::weakly_canonical(c, ec);
+    throw EngineError("no game data beside the executable (" + candidates[0].string() +
+                      ") or under its prefix (" + candidates[1].lexically_normal().string() +
+                      "); use --game-data DIR");
 }
 
 }  // namespace pk

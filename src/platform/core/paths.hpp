@@ -13,8 +13,9 @@ std::filesystem::path default_save_dir();
 std::filesystem::path find_font_file(const std::filesystem::path& data_dir,
                                      const std::filesystem::path& file);
 
-// The game's data folder (scenes, prefabs, settings): `data` beside the executable when present, else the
-// source tree's data folder the build was made from.
+// The game's data folder (scenes, prefabs, settings): `data` beside the executable (in the build tree, a
+// link to the source tree's), else PREFIX/share/prankster/data for an executable in PREFIX/bin. Throws
+// EngineError naming both places when neither holds the data.
 std::filesystem::path default_data_dir(const char* argv0);
 
 }  // namespace pk
