@@ -148,9 +148,8 @@ void camera_raycast::pick_star(pk::SceneObject& star) {
     if (auto* anim = star.get<pk::Animator>())
         anim->set_enabled(true);
     box->set_enabled(false);
-    store().set(keys::TotalStars, store().get(keys::TotalStars) + 1);
+    i_totStar = store().add(keys::TotalStars, 1);
     ++i_stars;
-    i_totStar = store().get(keys::TotalStars);
     write_text(t_total_stars, std::to_string(i_totStar));
     write_text(t_totStarMain, std::to_string(i_totStar));
 }

@@ -167,6 +167,9 @@ void DoorControl::start() {
     Instance = this;
     show_btn_img(false);
     for (const Door& d : k_doors) {
+        // A door the teacher opened during the intro swings shut: every attempt starts with them closed.
+        if (this->*d.open)
+            toggle(this->*d.door, this->*d.open);
         this->*d.open = false;
         this->*d.enter = false;
     }
@@ -207,6 +210,33 @@ void DoorControl::trigger_leave(pk::Collider& /*other*/) {
     for (const Door& d : k_doors)
         this->*d.enter = false;
     show_btn_img(false);
+}
+
+size_t DoorControl::door_count() {
+    return k_doors.size();
+}
+
+SceneObject* DoorControl::door_object(size_t i) const {
+    return this->*k_doors.at(i).door;
+}
+
+bool DoorControl::door_open(size_t i) const {
+    return this->*k_doors.at(i).open;
+}
+
+bool DoorControl::door_locked(size_t i) const {
+    // The zone entry reads mode and level only when the player walks into a zone; she may meet the door
+    // first.
+    return k_doors.at(i).lockable && store().get(keys::SelectMode) == k_lock_mode &&
+           store().get(keys::SelectLevel) == k_lock_level && !is_lockBreak;
+}
+
+void DoorControl::open_door(size_t i) {
+    const Door& d = k_doors.at(i);
+    if (this->*d.open || door_locked(i))
+        return;
+    play(doorClose);
+    toggle(this->*d.door, this->*d.open);
 }
 
 bool DoorControl::locked_level() const {
@@ -265,24 +295,30 @@ DoorControl::PressPreview DoorControl::next_press() const {
     return {};
 }
 
+void DoorControl::press_door(size_t i) {
+    const Door& d = k_doors.at(i);
+    if (d.lockable && locked_level() && !is_lockBreak) {
+        // The first press at the locked door swings the hammer at the lock; the door stays shut.
+        is_lockBreak = true;
+        run(door_steps::attack(true));
+        invoke("M2LockBreak", k_lock_strike_delay);
+        show_btn_img(false);
+        return;
+    }
+    if (d.line_first)
+        log().line(d.open_line);
+    play(doorClose);
+    if (!d.line_first && !d.open_line.empty())
+        log().line(d.open_line);
+    toggle(this->*d.door, this->*d.open);
+}
+
 void DoorControl::door_open_close() {
-    if (const Door* found = entered_door(*this)) {
-        const Door& d = *found;
-        if (d.lockable && locked_level() && !is_lockBreak) {
-            // The first press at the locked door swings the hammer at the lock; the door stays shut.
-            is_lockBreak = true;
-            run(door_steps::attack(true));
-            invoke("M2LockBreak", k_lock_strike_delay);
-            show_btn_img(false);
+    for (size_t i = 0; i < k_doors.size(); ++i) {
+        if (this->*k_doors[i].enter) {
+            press_door(i);
             return;
         }
-        if (d.line_first)
-            log().line(d.open_line);
-        play(doorClose);
-        if (!d.line_first && !d.open_line.empty())
-            log().line(d.open_line);
-        toggle(this->*d.door, this->*d.open);
-        return;
     }
     if (camera_raycast::is_leftAlmaridoor) {
         log().line("Almari open left");

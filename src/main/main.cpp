@@ -13,6 +13,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/error.hpp"
 #include "platform/core/paths.hpp"
+#include "platform/core/printable.hpp"
 #include "platform/core/settings.hpp"
 
 namespace {
@@ -20,13 +21,17 @@ namespace {
 int run(const pk::Options& opt, const char* argv0) {
     std::filesystem::path save_dir = opt.data_dir ? *opt.data_dir : pk::default_save_dir();
     std::vector<std::string> early_warnings;
-    auto store = pk::open_sqlite_store(save_dir, [&](const std::string& w) {
+    auto shared = pk::open_sqlite_store(save_dir, [&](const std::string& w) {
         std::fprintf(stderr, "prankster: %s\n", w.c_str());
         early_warnings.push_back(w);
     });
+    // The mode and level being played are this copy's own: a second copy of the game on the same folder
+    // picking another level does not change the level this one plays, pays or unlocks.
+    auto store = pk::keep_keys_local(std::move(shared),
+                                     {std::string(keys::SelectMode), std::string(keys::SelectLevel)});
     if (opt.store_dump) {
         for (auto& [k, v] : store->entries())
-            std::printf("%s=%d\n", k.c_str(), v);
+            std::printf("%s=%d\n", pk::printable(k).c_str(), v);
         return 0;
     }
 

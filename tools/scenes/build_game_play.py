@@ -169,6 +169,12 @@ def play_ui_prefab():
 # the player
 
 
+# The player's pace, units a second. She chases at 0.8: from 6 units away a straight run gains 0.8 a second
+# and gets away (beyond 15) after about 11 s, the length of the run from the hall out to the street; standing,
+# dithering or a room without another way out lets her catch him (tests/scenes/chase_test.cpp measures it).
+PLAYER_SPEED = 1.6
+
+
 def player():
     doors = {"type": "DoorControl", "b_door": "/ui/controls/b_door", "img_centre": "/ui/controls/img_centre",
              "itemPick": "/sounds/itemPick", "doorClose": "/sounds/doorClose", "mirroBreak": "/sounds/mirroBreak",
@@ -200,7 +206,7 @@ def player():
          "t_totStarMain": "/ui/pause/card/stars_row/t_totStarMain"}], children=[hand])
     return obj("player", pos=start, tag="Player", shown=False, comps=[
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "layer": "player"},
-        {"type": "CharacterMotor", "speed": 2.0},
+        {"type": "CharacterMotor", "speed": PLAYER_SPEED},
         {"type": "FirstPersonController", "camera": "eyes"},
         doors, avatar], children=[eyes])
 
@@ -289,6 +295,23 @@ def exit_beacon():
 def built(builders, name):
     """The object a builder makes for `name`, or an empty hidden one while that part is not built."""
     return builders[name]() if name in builders else obj(name, shown=False)
+
+
+def with_door_openers(o):
+    """Every teacher walked by a navigation agent also carries a DoorOpener, so a closed door on her way is
+    opened (through the player's DoorControl, which keeps every door's open flag) before she reaches it."""
+    comps = o.get("components", [])
+    if any(c.get("type") == "NavAgent" for c in comps) and not any(c.get("type") == "DoorOpener" for c in comps):
+        comps.append({"type": "DoorOpener", "doors": "/player"})
+    for child in o.get("children", []):
+        with_door_openers(child)
+    return o
+
+
+def scene_with_door_openers(scene):
+    for o in scene["objects"]:
+        with_door_openers(o)
+    return scene
 
 
 def game_play_scene():
@@ -445,7 +468,7 @@ WALKTHROUGH_BUILDERS = {k: v for m in MODES for k, v in m.WALKTHROUGHS.items()}
 
 def outputs():
     return {
-        "data/scenes/game_play.json": to_json(game_play_scene()),
+        "data/scenes/game_play.json": to_json(scene_with_door_openers(game_play_scene())),
         "data/scenes/level_end.json": to_json(level_end_scene()),
         "data/prefabs/play_ui.json": to_json(play_ui_prefab()),
     } | {f"data/walkthroughs/{name}.json": to_json(make()) for name, make in WALKTHROUGH_BUILDERS.items()}

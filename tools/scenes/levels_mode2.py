@@ -69,6 +69,17 @@ def m2l1_final_cut_scene():
         follow_camera(f"{me}/teacher", start, (-0.2, 0.6, -1.8), chest=True)])
 
 
+def m2l1_hide_in_dressing_room_steps():
+    """With the dress: the dressing room's door shut behind him while she comes back from the top floor past
+    her room and goes round again (a closed door hides him), then out once she has gone up once more. The
+    spot in the door's zone is clear of the leaf's swing."""
+    return [{"do": "walk_to", "point": [-7.9, 3.2, 5.3], "tolerance": 0.2},
+            {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0},
+            PT.wait_near("M2l1_teacher_walk", (-3.4, 3.2, 2.6), 1.5),
+            PT.gone_up("M2l1_teacher_walk"),
+            {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
+
+
 def m2l1_walkthrough():
     """The hammer from the garden path, the lock on the main door struck, the door opened, up to her room and
     into the dressing room for the dress, and out to the exit point."""
@@ -90,6 +101,7 @@ def m2l1_walkthrough():
     # whichever way he arrives.
     stand = (M2L1_DRESS_STAND[0], M2L1_DRESS_STAND[1], M2L1_DRESS_STAND[2] + 0.12)
     steps += use_steps(stand, f"{lv}/aims/dress_floor", f"{lv}/dress", 1.5, tolerance=0.1)
+    steps += m2l1_hide_in_dressing_room_steps()
     steps += [{"do": "walk_to", "point": [-8.2, 3.2, 3.0], "tolerance": 0.4},
               {"do": "walk_to", "point": round_leaf("door5"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("M2_l1_finalCutScene")}

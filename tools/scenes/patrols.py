@@ -12,7 +12,8 @@ prank, and out to a far turn (the top floor's front, the party room, or her own 
 which her way back is long. Her eyes see only along her own floor and only ahead, so a careful player waits out
 of her sight (outside the main door, a floor below her, in a room off her way) until she turns away to the far
 end, and then has time for his errand. She patrols at 0.5 units a second and chases at 0.8; the player walks
-at 2, so a chase is lost by running, and she only catches a player who lets her come within a unit.
+at 1.6, so a chase is won only by a sustained run, and she catches a player who stands, dithers or runs into a
+room without another way out. A closed door hides him (her DoorOpener opens the doors on her way).
 
 A catch shows the level's caught sequence, /game/caught/<level>: her model standing over the player's spot,
 seen from where he fell, until `char_caught` loads the level end and its failure panel.
