@@ -15,8 +15,33 @@
 #include "platform/core/paths.hpp"
 #include "platform/core/printable.hpp"
 #include "platform/core/settings.hpp"
+#include "platform/ui/ui_system.hpp"
 
 namespace {
+
+// --press: each button in turn, as soon as it is on screen and pressable, a moment after the one before.
+class ButtonPresser {
+public:
+    ButtonPresser(pk::Engine& engine, std::vector<std::string> paths)
+        : engine_(engine), paths_(std::move(paths)) {}
+    void poll() {
+        if (next_ >= paths_.size() || engine_.clock().time() < not_before_ || !engine_.scene())
+            return;
+        auto* ui = engine_.scene()->module<pk::UiSystem>();
+        pk::SceneObject* o = engine_.scene()->find_path(paths_[next_]);
+        if (!ui || !o || !ui->press_button(*o))
+            return;
+        engine_.log().line("press " + paths_[next_]);
+        ++next_;
+        not_before_ = engine_.clock().time() + 0.3;
+    }
+
+private:
+    pk::Engine& engine_;
+    std::vector<std::string> paths_;
+    size_t next_ = 0;
+    double not_before_ = 0;
+};
 
 int run(const pk::Options& opt, const char* argv0) {
     std::filesystem::path save_dir = opt.data_dir ? *opt.data_dir : pk::default_save_dir();
@@ -57,6 +82,13 @@ int run(const pk::Options& opt, const char* argv0) {
     boot.record = opt.record;
     boot.replay = opt.replay;
     boot.nav_cache = save_dir / "navcache";
+    if (opt.window_size) {
+        boot.width = opt.window_size->first;
+        boot.height = opt.window_size->second;
+    }
+    // Stored before the services start, so they read them as they would at any start.
+    for (const auto& [key, value] : opt.player_settings)
+        engine.store().set(key, value);
     pk::install_services(engine, boot);
     engine.begin_run(opt.seed);
     // The early warnings were printed already; the log file still gets them.
@@ -145,8 +177,10 @@ int run(const pk::Options& opt, const char* argv0) {
         first = "game_play";
     }
     engine.load_scene(first);
+    ButtonPresser presser(engine, opt.press);
     while (!engine.quit_requested()) {
         step();
+        presser.poll();
         if (opt.seconds && engine.clock().time() >= *opt.seconds)
             break;
     }

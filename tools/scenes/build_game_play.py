@@ -27,6 +27,8 @@ from scene_kit import look_rotation, obj, to_json  # noqa: E402
 from gp_kit import *  # noqa: E402,F401,F403
 from gp_kit import HOUSE, DOORS, WARDROBE, START_NAMES, STARS, REPO, spot  # noqa: E402
 import intros  # noqa: E402
+import settings_screen  # noqa: E402
+from ui_kit import overlay  # noqa: E402
 import levels_mode1 as M1  # noqa: E402
 import levels_mode2 as M2  # noqa: E402
 import levels_mode3 as M3  # noqa: E402
@@ -64,11 +66,11 @@ def controls_canvas():
         button("b_door", "", binding(PLAYER, "door_open_close", "DoorControl"), pos=(-90, -90), size=(240, 240),
                anchor="bottom_right", colors=ORANGE, radius=120, interactable=False,
                shortcut={"intent": "action"}, children=[
-                   image("ring", [1, 1, 1, 0.85], size=(196, 196), shape="ring", thickness=8),
+                   overlay(image("ring", [1, 1, 1, 0.85], size=(196, 196), shape="ring", thickness=8)),
                    text("label", "ACTION", pos=(0, 0), size=(200, 60), font=38, bold=True)]),
         image("stars_badge", [0.05, 0.03, 0.15, 0.7], pos=(40, 40), size=(230, 96), anchor="top_left", radius=48,
               children=[star_icon(pos=(20, 0), anchor="left", d=70),
-                        text("t_total_stars", "0", pos=(-24, 0), size=(120, 80), anchor="right", font=52,
+                        text("t_total_stars", "0", pos=(-20, 0), size=(110, 80), anchor="right", font=52,
                              bold=True, align="right")]),
         image("map", [0.05, 0.03, 0.15, 0.7], pos=(40, 150), size=(230, 70), anchor="top_left", radius=35,
               children=[level_badge()]),
@@ -77,7 +79,19 @@ def controls_canvas():
                anchor="top_right", colors=PURPLE, radius=60, font=56,
                shortcut={"intent": "pause", "on_focus_lost": True}),
         hint_ui(),
+        seen_cue(),
     ], shown=False)
+
+
+def seen_cue():
+    """Shown by the chasing teacher: a red frame round the screen's edges and a call to run, so the player
+    knows she has seen him even with his back to her."""
+    red, edge, far = [0.95, 0.12, 0.08, 0.6], 26, 6000
+    return node("seen_cue", None, [
+        image("top", red, size=(far, edge), anchor="top"), image("bottom", red, size=(far, edge), anchor="bottom"),
+        image("left", red, size=(edge, far), anchor="left"), image("right", red, size=(edge, far), anchor="right"),
+        text("t_seen", "SHE SEES YOU - RUN!", pos=(0, -190), size=(900, 90), anchor="bottom", font=56, bold=True,
+             color=[1, 0.92, 0.3], background=[0.55, 0.04, 0.02, 0.8], padding=14)], shown=False)
 
 
 def with_action_prompt(controls):
@@ -131,15 +145,38 @@ def pause_canvas():
     """The pause menu: resume, retry and the main menu, with the star balance."""
     buttons = [("resume_btn", "RESUME", "resume", GREEN), ("retry_btn", "RETRY", "retry", ORANGE),
                ("menu_btn", "MENU", "menu", BLUE)]
+    extra = pause_extra_buttons()
+    step = 150 if not extra else 140
     kids = [image("stars_row", [0.93, 0.9, 0.98], pos=(0, 150), size=(320, 90), anchor="top", radius=45,
                   children=[star_icon(pos=(20, 0), anchor="left", d=64),
                             text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
                                  bold=True, color=INK, align="right")])]
     for i, (n, label, op, colors) in enumerate(buttons):
-        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * 150), size=(460, 125),
+        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * step), size=(460, 125),
                            anchor="top", colors=colors, font=54))
-    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, 780), kids)],
+    for i, b in enumerate(extra):
+        b["components"][0]["pos"] = [0, 270 + (len(buttons) + i) * step]
+        kids.append(b)
+    height = 780 + 110 * len(extra)
+    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, height), kids)],
                 shown=False)
+
+
+PAUSE_SETTINGS = "/ui/settings/screen"
+
+
+def pause_extra_buttons():
+    """Buttons of the pause menu beyond the three of the play screen: the settings screen."""
+    return [button("settings_btn", "SETTINGS", binding(PAUSE_SETTINGS, "open", "SettingsScreen"), size=(460, 125),
+                   anchor="top", colors=PURPLE, font=54)]
+
+
+def settings_canvas():
+    """The settings screen over the pause menu; closing it goes back to the pause menu."""
+    screen = settings_screen.settings_screen("screen", PAUSE_SETTINGS,
+                                             binding(PAUSE_SETTINGS, "close", "SettingsScreen"))
+    screen["components"][0]["back_to"] = "/ui/pause"
+    return node("settings", [{"type": "Canvas", "order": 45}], [screen])
 
 
 def sound(name, clip, loop=False, on_start=False, volume=None):
@@ -159,7 +196,7 @@ def play_ui_prefab():
     return node("ui", None, [
         node("play_ui", [ui]),
         briefing_canvas(), with_action_prompt(controls_canvas()), first_play_canvas(), skip_canvas(),
-        pause_canvas(),
+        pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])
@@ -348,11 +385,11 @@ def level_end_scene():
     def numbers(prefix_y, coin_name, star_name, coin_label, star_label, color=INK):
         return [
             coin_icon(pos=(-200, prefix_y), d=80),
-            text(coin_label + "_label", coin_label.upper(), pos=(10, prefix_y), size=(260, 70), font=36, color=color,
+            text(coin_label + "_label", coin_label.upper(), pos=(10, prefix_y), size=(240, 70), font=36, color=color,
                  align="left"),
             text(coin_name, "0", pos=(230, prefix_y), size=(200, 80), font=56, bold=True, color=color, align="right"),
             star_icon(pos=(-200, prefix_y + 110), d=80),
-            text(star_label + "_label", star_label.upper(), pos=(10, prefix_y + 110), size=(260, 70), font=36,
+            text(star_label + "_label", star_label.upper(), pos=(10, prefix_y + 110), size=(240, 70), font=36,
                  color=color, align="left"),
             text(star_name, "0", pos=(230, prefix_y + 110), size=(200, 80), font=56, bold=True, color=color,
                  align="right"),
@@ -374,7 +411,7 @@ def level_end_scene():
         text("subtitle", "The teacher caught you!", pos=(0, 130), size=(900, 70), anchor="top",
              font=44, color=INK),
         image("alarm", RED[0], pos=(0, -20), size=(180, 180), shape="circle", children=[
-            image("ring", [1, 1, 1, 0.9], size=(150, 150), shape="ring", thickness=10),
+            overlay(image("ring", [1, 1, 1, 0.9], size=(150, 150), shape="ring", thickness=10)),
             text("mark", "!", size=(120, 140), font=110, bold=True)]),
         text("tip", "Keep out of her sight and try again.", pos=(0, 110), size=(900, 60), font=36,
              color=[0.4, 0.36, 0.5]),
@@ -407,7 +444,7 @@ def level_end_scene():
         node("end", [end]),
         node("canvas", [{"type": "Canvas"}], [
             image("sky", [0.20, 0.13, 0.42], size=(0, 0), anchor="stretch"),
-            image("glow", [0.50, 0.32, 0.86, 0.35], size=(1500, 1500), shape="circle"),
+            overlay(image("glow", [0.50, 0.32, 0.86, 0.35], size=(1500, 1500), shape="circle")),
             node("level_complete", None, [complete], shown=False),
             node("level_fail", None, [fail], shown=False),
             wallet, other, loading]),

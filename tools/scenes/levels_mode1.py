@@ -245,11 +245,26 @@ def m1l2_walkthrough():
     steps += [{"do": "walk_to", "point": round_leaf("door1"), "tolerance": 0.4},
               {"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
-    steps += door_steps((0.9, 3.2, 3.5))
+    steps += m1l2_wait_behind_door5_steps()
+    steps += [{"do": "walk_to", "point": [0.9, 3.2, 3.5], "tolerance": 0.4}]
     steps += use_steps(HOUSE.pos(spot("breakfast_bowl_table") + "/approach"), f"{lv}/aims/bowl_floor",
                        f"{lv}/bowl", 3.5)
     steps += [{"do": "walk_to", "point": round_leaf("door6"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("l2_finalCutScene")}
+
+
+def m1l2_wait_behind_door5_steps():
+    """With the salt: into the room across the hall from her breakfast room, its door shut behind him, while
+    she comes down from the top floor to her breakfast and goes round again (she never enters it, and a closed
+    door hides him); out once she is up at the top floor's front again, with time for the bowl and the way
+    out. The breakfast room's door is as she left it: the walk opens it if it is shut."""
+    return door_steps((-0.9, 3.2, 3.5)) + [
+        {"do": "walk_to", "point": round_leaf("door5"), "tolerance": 0.3},
+        {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0},
+        PT.wait_near("l2_teacher_walk", (4.6, 3.2, 5.2), 1.5),
+        PT.wait_near("l2_teacher_walk", (-3.2, 0.0, 3.0), 2.0),
+        PT.gone_up("l2_teacher_walk"),
+        {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
 
 
 def m1l2_reckless_walkthrough():

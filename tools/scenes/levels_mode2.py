@@ -285,7 +285,9 @@ def m2l3_walkthrough():
 LEVELS = {"level_m2l1": level_m2l1, "level_m2l2": level_m2l2, "level_m2l3": level_m2l3}
 FINALS = {"M2_l1_finalCutScene": m2l1_final_cut_scene, "M2_l2_finalCutScene": m2l2_final_cut_scene,
           "M2_l3_finalCutScene": m2l3_final_cut_scene}
-WALKTHROUGHS = {"m2l1": m2l1_walkthrough, "m2l2": m2l2_walkthrough, "m2l3": m2l3_walkthrough}
+WALKTHROUGHS = {"m2l1": m2l1_walkthrough, "m2l2": m2l2_walkthrough, "m2l3": m2l3_walkthrough,
+                # Straight down to the kitchen for the chilli while she is on her way there: caught.
+                "m2l2_reckless": lambda: reckless(m2l2_walkthrough())}
 
 
 def hand_models():
