@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "flow/feedback.hpp"
 #include "flow/keys.hpp"
 #include "flow/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
@@ -123,8 +124,8 @@ void level_end::double_coin() {
 }
 
 void level_end::show_GameAds() {
-    if (!game_ads_url.empty())
-        app().open_url(game_ads_url);
+    if (game_ads_url.empty() || !app().open_url(game_ads_url))
+        timed_notice::tell_in(scene(), k_link_failed);
 }
 
 void level_end::loadRetry() {
