@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "main/bootstrap.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/settings.hpp"

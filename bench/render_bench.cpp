@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "main/bootstrap.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_steps.hpp"
 #include "platform/anim/animator.hpp"
@@ -253,6 +253,24 @@ void DoorControl::toggle(SceneObject* door, bool& open) {
     }
 }
 
+void DoorControl::press_door(size_t i) {
+    const Door& d = k_doors.at(i);
+    if (d.lockable && locked_level() && !is_lockBreak) {
+        // The first press at the locked door swings the hammer at the lock; the door stays shut.
+        is_lockBreak = true;
+        run(door_steps::attack(true));
+        invoke("M2LockBreak", k_lock_strike_delay);
+        show_btn_img(false);
+        return;
+    }
+    if (d.line_first)
+        log().line(d.open_line);
+    play(doorClose);
+    if (!d.line_first && !d.open_line.empty())
+        log().line(d.open_line);
+    toggle(this->*d.door, this->*d.open);
+}
+
 namespace {
 
 // The door of the first zone the player stands in, in the press's order.
@@ -295,30 +313,10 @@ DoorControl::PressPreview DoorControl::next_press() const {
     return {};
 }
 
-void DoorControl::press_door(size_t i) {
-    const Door& d = k_doors.at(i);
-    if (d.lockable && locked_level() && !is_lockBreak) {
-        // The first press at the locked door swings the hammer at the lock; the door stays shut.
-        is_lockBreak = true;
-        run(door_steps::attack(true));
-        invoke("M2LockBreak", k_lock_strike_delay);
-        show_btn_img(false);
-        return;
-    }
-    if (d.line_first)
-        log().line(d.open_line);
-    play(doorClose);
-    if (!d.line_first && !d.open_line.empty())
-        log().line(d.open_line);
-    toggle(this->*d.door, this->*d.open);
-}
-
 void DoorControl::door_open_close() {
-    for (size_t i = 0; i < k_doors.size(); ++i) {
-        if (this->*k_doors[i].enter) {
-            press_door(i);
-            return;
-        }
+    if (const Door* found = entered_door(*this)) {
+        press_door(static_cast<size_t>(found - k_doors.data()));
+        return;
     }
     if (camera_raycast::is_leftAlmaridoor) {
         log().line("Almari open left");

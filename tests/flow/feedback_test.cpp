@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/main_ui.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/widgets.hpp"

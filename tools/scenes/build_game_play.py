@@ -134,6 +134,35 @@ def with_item_glow(player_obj):
     return player_obj
 
 
+def step_sounds(volume_soft):
+    """The two sources a walker's steps sound from: hard floors, and carpet or grass (softer)."""
+    return node("steps", None, [node("hard", [{"type": "AudioSource", "clip": "footstep"}]),
+                                node("soft", [{"type": "AudioSource", "clip": "footstep", "volume": volume_soft}])])
+
+
+def with_player_footsteps(player_obj):
+    """The player hears his own steps, quiet, softer on carpet and grass."""
+    player_obj["components"].append({"type": "footsteps", "hard": "/player/steps/hard", "soft": "/player/steps/soft",
+                                     "stride": 0.8, "volume": 0.28})
+    player_obj["children"].append(step_sounds(0.5))
+    return player_obj
+
+
+def with_teacher_footsteps(teachers):
+    """Each in-play teacher's steps, heard by the player: louder the nearer she comes, so he can hear her
+    through the house before he sees her."""
+    for t in teachers["children"]:
+        model = next((c for c in t.get("children", []) if c.get("name") == "teacher"), None)
+        if model is None:
+            continue
+        me = f"/teachers/{t['name']}/teacher"
+        model.setdefault("components", []).append(
+            {"type": "footsteps", "hard": f"{me}/steps/hard", "soft": f"{me}/steps/soft", "stride": 0.6,
+             "volume": 0.9, "listener": "/player/eyes", "near": 2.5, "far": 16.0})
+        model.setdefault("children", []).append(step_sounds(0.6))
+    return teachers
+
+
 def skip_canvas():
     """The skip button of an intro cut scene seen before."""
     return node("skip", [{"type": "Canvas", "order": 20}], [
@@ -363,12 +392,12 @@ def game_play_scene():
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
                             patrols.caught_sequences(), guides_keeper()]),
-        with_item_glow(player()),
+        with_player_footsteps(with_item_glow(player())),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
              [node("guides", None, M1.first_play_guides() + [M2.oil_marker(), exit_beacon()])]),
         node("cut_scenes", None, [built(intros.INTROS, n) for n in CUT_SCENES] + [M1.final_cut_scene()] +
              [built(FINAL_BUILDERS, n) for n in FINAL_CUT_SCENES]),
-        node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS]),
+        with_teacher_footsteps(node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS])),
         sounds,
         hint_markers(),
         {"prefab": "play_ui"},

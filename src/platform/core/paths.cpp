@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 
@@ -14,6 +14,23 @@ std::filesystem::path default_save_dir() {
     std::filesystem::path out(p);
     SDL_free(p);
     return out;
+}
+
+std::filesystem::path find_font_file(const std::filesystem::path& data_dir,
+                                     const std::filesystem::path& file) {
+    // Debian's packages put their fonts under the first; the others are where a user or an admin adds fonts.
+    static const char* const k_system_dirs[] = {"/usr/share/fonts/truetype/dejavu",
+                                                "/usr/share/fonts/truetype", "/usr/local/share/fonts"};
+    std::error_code ec;
+    const std::filesystem::path shipped = data_dir / "fonts" / file;
+    if (std::filesystem::is_regular_file(shipped, ec))
+        return shipped;
+    for (const char* dir : k_system_dirs) {
+        std::filesystem::path p = std::filesystem::path(dir) / file;
+        if (std::filesystem::is_regular_file(p, ec))
+            return p;
+    }
+    return shipped;
 }
 
 std::filesystem::path default_data_dir(const char* argv0) {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/gl_api.hpp"
 #include "platform/render/image.hpp"

@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render_backend.hpp"
 #include "platform/render/renderer.hpp"

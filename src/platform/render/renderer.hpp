@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/render/particles_draw.hpp"
 
 namespace pk {

@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/draw_list.hpp"
