@@ -9,6 +9,7 @@
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/ui_locator.hpp"
+#include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/support/game_run.hpp"
 
@@ -32,14 +33,27 @@ public:
     // typewriter's and the wardrobe's per-frame lines).
     std::string report_text() const {
         std::string out;
-        for (auto& r : reports) out += r + "\n";
+        for (auto& r : reports)
+            out += r + "\n";
         for (auto& l : log_texts())
-            if (l.rfind("lenghht", 0) != 0 && l.rfind("String", 0) != 0 && l != "Right Door" && l != "Left Door")
+            if (l.rfind("lenghht", 0) != 0 && l.rfind("String", 0) != 0 && l != "Right Door" &&
+                l != "Left Door")
                 out += "log: " + l + "\n";
         return out;
     }
 
     std::vector<std::string> reports;
+};
+
+// The game's scenes with their drawn parts (MeshRenderer, Camera, Lighting) registered, for tests that read
+// cameras, materials or floors; the run starts again so their class-wide values are fresh.
+class LevelDataRun : public GameDataRun {
+public:
+    LevelDataRun() {
+        if (!engine().registry().find("MeshRenderer"))
+            register_render_components(engine().registry());
+        engine().begin_run(1);
+    }
 };
 
 }  // namespace pk::test

@@ -14,21 +14,12 @@
 #include "platform/core/engine.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
-#include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
 namespace {
 
-class SoundRun : public pk::test::GameDataRun {
-public:
-    SoundRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-};
+using SoundRun = pk::test::LevelDataRun;
 
 // The longest time between two sounds that start while the player has the controls, and the number of
 // steps heard.
