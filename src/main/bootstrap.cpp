@@ -10,6 +10,7 @@
 #include "platform/ads/ads_platform.hpp"
 #include "platform/anim/anim.hpp"
 #include "platform/anim/anim_system.hpp"
+#include "platform/app/web_links.hpp"
 #include "platform/audio/audio.hpp"
 #include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
@@ -82,6 +83,7 @@ void install_services(Engine& engine, const BootConfig& config) {
         NavWorld::set_cache_dir(*config.nav_cache);
     install_anim(engine);
     install_ads(engine, ads_config_from(*config.settings, config.headless, config.seed));
+    engine.app().set_links(web_links_from(*config.settings));
 
     Window* window = nullptr;
     Renderer* renderer = nullptr;

@@ -8,7 +8,6 @@ Widgets lay out on a 1920x1080 reference screen; +y is down. Run from anywhere:
     python3 tools/scenes/build_main_menu.py
 """
 
-import json
 import os
 import sys
 
@@ -388,7 +387,7 @@ def level_selection_fields():
     return f
 
 
-def main_menu_scene(settings):
+def main_menu_scene():
     main_ui = {"type": "main_UI",
                "loading_panel": "/loading_canvas/loading_panel",
                "main_menu_panel": "/menu_canvas/main_menu_panel",
@@ -401,12 +400,7 @@ def main_menu_scene(settings):
                "daily_reward_landscape": "/menu_canvas/main_menu_panel/daily_reward_landscape",
                "sound_on": SETTINGS_PANEL + "/window/page_sound/sound_on",
                "soundOff": SETTINGS_PANEL + "/window/page_sound/soundOff",
-               "click": "/click",
-               "store_page_prefix": settings["store"]["page_prefix"],
-               "app_id": settings["store"]["app_id"],
-               "developer_page": settings["links"]["developer_page"],
-               "other_game_page": settings["links"]["other_game"],
-               "privacy_policy_page": settings["links"]["privacy_policy"]}
+               "click": "/click"}
     mode_sel = {"type": "ModeSelection",
                 "mainMenu": "/menu_canvas/main_menu_panel",
                 "modeSelection": "/menu_canvas/mode_Selection",
@@ -496,11 +490,9 @@ def write(path, doc):
 
 
 def main():
-    with open(os.path.join(ROOT, "data", "settings.json")) as f:
-        settings = json.load(f)
     os.makedirs(os.path.join(ROOT, "data", "scenes"), exist_ok=True)
     os.makedirs(os.path.join(ROOT, "data", "prefabs"), exist_ok=True)
-    write(os.path.join(ROOT, "data", "scenes", "main_menu.json"), main_menu_scene(settings))
+    write(os.path.join(ROOT, "data", "scenes", "main_menu.json"), main_menu_scene())
     write(os.path.join(ROOT, "data", "prefabs", "hint_panel.json"), hint_panel_prefab())
 
 

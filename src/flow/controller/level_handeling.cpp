@@ -10,6 +10,7 @@
 #include "platform/store/progress_store.hpp"
 #include "platform/time/game_clock.hpp"
 #include "platform/ui/widgets.hpp"
+#include "teacher/path_follower.hpp"
 
 namespace n_level_handeling {
 
@@ -140,6 +141,10 @@ void level_handeling::start() {
     is_time = false;
     Instance = this;
     is_level_enable = false;
+    // The walkers' detection flags are class-wide and outlive the scene: a catch in the last attempt
+    // must not open this one with her already chasing.
+    pathFollower::is_player_detected = false;
+    l2_charWalk::is_player_detected = false;
 
     show(ok_btn, false);
     show(M2_DoorLock, false);
@@ -222,8 +227,14 @@ void level_handeling::ShowPlayer() {
 void level_handeling::show_inst_String(const std::string& text) {
     inst_string = text;
     // A step already waiting picks the new text up, so two chains never type at once.
-    if (!is_invoking("show_inst_text"))
+    if (!is_invoking("show_inst_text")) {
         show_inst_text();
+        return;
+    }
+    // Typing goes on from the count reached, unless that is already the whole new text or more: then the
+    // waiting step would stop on the old text's prefix, so the new text is typed from its start.
+    if (str_l >= static_cast<int>(inst_string.size()))
+        str_l = 0;
 }
 
 void level_handeling::showString() {
