@@ -1,6 +1,7 @@
 #include "flow/flow.hpp"
 
 #include "flow/char_caught.hpp"
+#include "flow/feedback.hpp"
 #include "flow/controller/level_handeling.hpp"
 #include "flow/first_play_card.hpp"
 #include "flow/level_badge.hpp"
@@ -20,4 +21,5 @@ void register_flow_components(pk::ComponentRegistry& registry) {
     KeyBindRow::register_type(registry);
     SettingsScreen::register_type(registry);
     first_play_card::register_type(registry);
+    register_feedback_components(registry);
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "flow/controller/level_handeling.hpp"
+#include "flow/feedback.hpp"
 #include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "platform/app/app_services.hpp"
@@ -124,9 +125,11 @@ void level_end::double_coin() {
 }
 
 void level_end::show_GameAds() {
-    // The same address as the main menu's button: the settings' "links.other_game".
-    if (const std::string& url = app().links().other_game; !url.empty())
-        app().open_url(url);
+    // The same address as the main menu's button: the settings' "links.other_game"; one that cannot open
+    // (or none at all) says so.
+    const std::string& url = app().links().other_game;
+    if (url.empty() || !app().open_url(url))
+        timed_notice::tell_in(scene(), k_link_failed);
 }
 
 void level_end::loadRetry() {

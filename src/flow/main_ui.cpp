@@ -1,5 +1,6 @@
 #include "flow/main_ui.hpp"
 
+#include "flow/feedback.hpp"
 #include "flow/keys/keys.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -103,9 +104,9 @@ void main_UI::show_daily_reward() {
 }
 
 void main_UI::open(const std::string& url) {
-    // A run set up without the settings has no address to open.
-    if (!url.empty())
-        app().open_url(url);
+    // A run set up without the settings has no address to open; either way the player hears of it.
+    if (url.empty() || !app().open_url(url))
+        timed_notice::tell_in(scene(), k_link_failed);
 }
 
 void main_UI::rate_us() {

@@ -7,6 +7,7 @@
 #include "interaction/cut_scene_guides.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/exit_beacon.hpp"
+#include "interaction/footsteps.hpp"
 #include "interaction/item_glow.hpp"
 #include "interaction/level_marker.hpp"
 #include "interaction/player.hpp"
@@ -26,4 +27,5 @@ void register_interaction_components(pk::ComponentRegistry& registry) {
     action_prompt::register_type(registry);
     item_glow::register_type(registry);
     exit_beacon::register_type(registry);
+    footsteps::register_type(registry);
 }

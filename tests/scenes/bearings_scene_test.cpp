@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "flow/controller/level_handeling.hpp"
 #include "flow/first_play_card.hpp"
 #include "flow/keys/keys.hpp"
-#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/item_glow.hpp"
@@ -19,22 +19,18 @@
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
 #include "platform/render/components.hpp"
-#include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/store/progress_store.hpp"
+#include "platform/ui/widgets.hpp"
+#include "rewards/level_hint.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
 namespace {
 
 using n_level_handeling::level_handeling;
 
-class BearingsRun : public pk::test::GameDataRun {
+class BearingsRun : public pk::test::LevelDataRun {
 public:
-    BearingsRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
         EXPECT_NE(nullptr, o) << path;
@@ -142,6 +138,36 @@ TEST(BearingsScene, the_trap_glows_while_the_crosshair_is_on_it) {
     // Taken away, it glows no more: its parts are back to their own light.
     EXPECT_NE(&trap, glow->lit());
     EXPECT_NEAR(resting, glow_of(), 1e-5);
+}
+
+// During play: the crosshair gives way to the hint panel, a bought hint is told in words, its stars show as
+// spent beside the badge, and a catch is captioned.
+TEST(BearingsScene, the_play_screen_answers_a_hint_and_a_catch) {
+    BearingsRun run;
+    run.store().set(keys::TotalStars, 5);
+    run.hand_over(1, 2);
+    level_hint& hints = *run.scene().all_of<level_hint>().front();
+    EXPECT_TRUE(run.at("/ui/controls/img_centre").shown());
+    hints.showHintPanel();
+    run.frame();
+    EXPECT_FALSE(run.at("/ui/controls/img_centre").shown());
+    EXPECT_FALSE(run.at("/ui/notices/hint_notice").shown());
+    hints.showHint();
+    run.frame();
+    EXPECT_TRUE(run.at("/hints/hint2").shown());
+    EXPECT_TRUE(run.at("/ui/notices/hint_notice").shown());
+    EXPECT_EQ(std::to_string(run.store().get(keys::TotalStars) - 5),
+              run.at("/ui/controls/stars_gain").get<pk::Text>()->text);
+    hints.hideHintPanel();
+    run.frame();
+    EXPECT_TRUE(run.at("/ui/controls/img_centre").shown());
+    run.advance(3.5);
+    EXPECT_FALSE(run.at("/ui/notices/hint_notice").shown());
+
+    EXPECT_FALSE(run.at("/caught_caption/caption").shown());
+    run.at("/game/caught/m1l2").set_shown(true);
+    run.frame();
+    EXPECT_TRUE(run.at("/caught_caption/caption").shown());
 }
 
 }  // namespace

@@ -16,21 +16,13 @@
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
 #include "platform/render/components.hpp"
-#include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
 namespace {
 
-class CutSceneRun : public pk::test::GameDataRun {
+class CutSceneRun : public pk::test::LevelDataRun {
 public:
-    CutSceneRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-
     pk::Camera* rendering_camera() {
         pk::Camera* best = nullptr;
         for (pk::Camera* c : scene().all_of<pk::Camera>())

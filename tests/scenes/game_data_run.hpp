@@ -9,6 +9,7 @@
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/ui_locator.hpp"
+#include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/support/game_run.hpp"
 
@@ -42,6 +43,17 @@ public:
     }
 
     std::vector<std::string> reports;
+};
+
+// The game's scenes with their drawn parts (MeshRenderer, Camera, Lighting) registered, for tests that read
+// cameras, materials or floors; the run starts again so their class-wide values are fresh.
+class LevelDataRun : public GameDataRun {
+public:
+    LevelDataRun() {
+        if (!engine().registry().find("MeshRenderer"))
+            register_render_components(engine().registry());
+        engine().begin_run(1);
+    }
 };
 
 }  // namespace pk::test

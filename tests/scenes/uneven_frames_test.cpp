@@ -9,26 +9,17 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys/keys.hpp"
 #include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
-#include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
 namespace {
 
-class FrameRun : public pk::test::GameDataRun {
-public:
-    FrameRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-};
+using FrameRun = pk::test::LevelDataRun;
 
 constexpr double k_fast = 1.0 / 144.0;
 constexpr double k_slow = 1.0 / 20.0;

@@ -139,6 +139,35 @@ def with_item_glow(player_obj):
     return player_obj
 
 
+def step_sounds(volume_soft):
+    """The two sources a walker's steps sound from: hard floors, and carpet or grass (softer)."""
+    return node("steps", None, [node("hard", [{"type": "AudioSource", "clip": "footstep"}]),
+                                node("soft", [{"type": "AudioSource", "clip": "footstep", "volume": volume_soft}])])
+
+
+def with_player_footsteps(player_obj):
+    """The player hears his own steps, quiet, softer on carpet and grass."""
+    player_obj["components"].append({"type": "footsteps", "hard": "/player/steps/hard", "soft": "/player/steps/soft",
+                                     "stride": 0.8, "volume": 0.28})
+    player_obj["children"].append(step_sounds(0.5))
+    return player_obj
+
+
+def with_teacher_footsteps(teachers):
+    """Each in-play teacher's steps, heard by the player: louder the nearer she comes, so he can hear her
+    through the house before he sees her."""
+    for t in teachers["children"]:
+        model = next((c for c in t.get("children", []) if c.get("name") == "teacher"), None)
+        if model is None:
+            continue
+        me = f"/teachers/{t['name']}/teacher"
+        model.setdefault("components", []).append(
+            {"type": "footsteps", "hard": f"{me}/steps/hard", "soft": f"{me}/steps/soft", "stride": 0.6,
+             "volume": 0.9, "listener": "/player/eyes", "near": 2.5, "far": 16.0})
+        model.setdefault("children", []).append(step_sounds(0.6))
+    return teachers
+
+
 def skip_canvas():
     """The skip button of an intro cut scene seen before."""
     return node("skip", [{"type": "Canvas", "order": 20}], [
@@ -218,8 +247,8 @@ def play_ui_prefab():
           "click": "/ui/sounds/click", "keyBoardtype": "/ui/sounds/typing"}
     return node("ui", None, [
         node("play_ui", [ui]),
-        briefing_canvas(), with_action_prompt(controls_canvas()), pause_button_canvas(), first_play_canvas(),
-        skip_canvas(), pause_canvas(), settings_canvas(),
+        briefing_canvas(), with_play_feedback(with_action_prompt(controls_canvas())), pause_button_canvas(),
+        first_play_canvas(), notices_canvas(), skip_canvas(), pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])
@@ -388,16 +417,17 @@ def game_play_scene():
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
                             patrols.caught_sequences(), guides_keeper()]),
-        with_item_glow(player()),
+        with_player_footsteps(with_item_glow(player())),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
              [node("guides", None, M1.first_play_guides() + [M2.oil_marker(), exit_beacon()]),
               node("shared", None, [M3.birthday_cake()])]),
         node("cut_scenes", None, [built(intros.INTROS, n) for n in CUT_SCENES] + [M1.final_cut_scene()] +
              [built(FINAL_BUILDERS, n) for n in FINAL_CUT_SCENES]),
-        node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS]),
+        with_teacher_footsteps(node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS])),
         sounds,
         hint_markers(),
         {"prefab": "play_ui"},
+        caught_caption(),
     ]}
 
 
@@ -453,8 +483,8 @@ def level_end_scene():
                              star_icon(pos=(370, 0), anchor="left", d=70),
                              text("t_totalStars", "0", pos=(460, 0), size=(200, 80), anchor="left", font=50,
                                   bold=True, align="left")])
-    other = button("other_game_btn", "NEW GAME!", binding(END, "show_GameAds", "level_end"), pos=(-40, -40),
-                   size=(300, 110), anchor="bottom_right", colors=PURPLE, font=40)
+    other = button("other_game_btn", "OUR NEW GAME", binding(END, "show_GameAds", "level_end"), pos=(-40, -40),
+                   size=(300, 110), anchor="bottom_right", colors=PURPLE, font=34)
     loading = node("loading", None, [
         image("backdrop", [0.20, 0.13, 0.42], size=(0, 0), anchor="stretch", blocks=True),
         text("title", "LOADING...", pos=(0, -80), size=(900, 120), font=80, bold=True, color=GOLD),
@@ -467,14 +497,65 @@ def level_end_scene():
            "t_totalCoins": "/canvas/wallet/t_totalCoins", "t_totalStars": "/canvas/wallet/t_totalStars"}
     return {"objects": [
         node("end", [end]),
-        node("canvas", [{"type": "Canvas"}], [
+        with_end_feedback(node("canvas", [{"type": "Canvas"}], [
             image("sky", [0.20, 0.13, 0.42], size=(0, 0), anchor="stretch"),
             overlay(image("glow", [0.50, 0.32, 0.86, 0.35], size=(1500, 1500), shape="circle")),
             node("level_complete", None, [complete], shown=False),
             node("level_fail", None, [fail], shown=False),
-            wallet, other, loading]),
+            wallet, other, loading])),
         node("sounds", None, [sound("music", "menu_music", loop=True, on_start=True, volume=0.6)]),
     ]}
+
+
+def gain_text(name, pos, anchor):
+    """The "+100" of a pay_popup: gold on a dark pill, hidden until the balance changes."""
+    return text(name, "", pos=pos, size=(200, 70), anchor=anchor, font=46, bold=True, color=GOLD,
+                background=[0.05, 0.03, 0.15, 0.8], padding=10, shown=False)
+
+
+def notice_text(name, pos, anchor="bottom"):
+    """A timed notice: a short line shown for a few seconds."""
+    n = text(name, "", pos=pos, size=(1100, 86), anchor=anchor, font=40, bold=True,
+             background=[0.1, 0.06, 0.25, 0.9], padding=16, shown=False)
+    n["components"].append({"type": "timed_notice", "seconds": 3.0})
+    return n
+
+
+def with_end_feedback(canvas):
+    """The level end's "+100" and "+2" under the wallet as the level pays, and the notice of a link that could
+    not be opened. The popups take the balances when the scene is made, before the level end pays."""
+    canvas["components"] += [{"type": "pay_popup", "key": "TotalCash", "popup": "/canvas/coins_gain"},
+                             {"type": "pay_popup", "key": "TotalStars", "popup": "/canvas/stars_gain"}]
+    canvas["children"] += [gain_text("coins_gain", (-170, 140), "top"), gain_text("stars_gain", (190, 140), "top"),
+                           notice_text("link_notice", (0, -170))]
+    return canvas
+
+
+def with_play_feedback(controls):
+    """During play: "+1" beside the star badge when a star is picked up (and "-2" when a hint is bought), the
+    crosshair away while the hint panel is open, and the hint's cue."""
+    controls["components"] += [
+        {"type": "pay_popup", "key": "TotalStars", "popup": "/ui/controls/stars_gain"},
+        {"type": "follow_shown", "target": "/ui/controls/img_centre", "invert": True,
+         "watch": ["/ui/controls/hint_ui/hint_panel"]},
+        {"type": "hint_cue", "hints": "/hints"}]
+    controls["children"].append(gain_text("stars_gain", (285, 52), "top_left"))
+    return controls
+
+
+def notices_canvas():
+    """Over the play controls and the hint panel: the line that tells of a bought hint."""
+    return node("notices", [{"type": "Canvas", "order": 16}], [notice_text("hint_notice", (0, 150), "top")])
+
+
+def caught_caption():
+    """While a caught sequence shows: what happened, in words, for a player who cannot hear the alarm."""
+    caught = [f"/game/caught/{patrols.LEVEL_OF[n]}" for n in patrols.TEACHERS_BUILT]
+    return node("caught_caption", [{"type": "Canvas", "order": 35},
+                                   {"type": "follow_shown", "target": "/caught_caption/caption", "watch": caught}],
+                [text("caption", "SHE CAUGHT YOU!", pos=(0, -120), size=(900, 100), anchor="bottom", font=60,
+                      bold=True, color=[1, 0.92, 0.3], background=[0.55, 0.04, 0.02, 0.85], padding=16,
+                      shown=False)])
 
 
 # Where each level's bought hint points: the place its item is found.

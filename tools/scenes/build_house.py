@@ -34,6 +34,7 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import house_bearings as HB  # noqa: E402
 import house_layout as H  # noqa: E402
 import house_rooms as R  # noqa: E402
 import house_visibility as V  # noqa: E402
@@ -68,7 +69,7 @@ def build_house():
     doors, zones, _ = H.doors_and_zones(walls)
     stars = [R.star(n, p) for n, p in R.STARS]
     return obj("house", children=[H.garden()] + floors + [
-        H.stairs(), H.roof(), group("doors", doors), group("zones", zones), R.markers(),
+        H.stairs(), HB.bearings(), H.roof(), group("doors", doors), group("zones", zones), R.markers(),
         group("spots", places.spots), group("stars", stars), V.visibility(walls)])
 
 

@@ -52,7 +52,7 @@ from ui_kit import (  # noqa: E402
 
 def ad_canvas():
     """The simulated networks' video card and banner; it rides along with the facade across scene loads."""
-    card = image("video_card", [0.03, 0.03, 0.06, 0.97], size=(0, 0), anchor="stretch", blocks=True, shown=False,
+    card = image("video_card", [0.03, 0.03, 0.06, 1.0], size=(0, 0), anchor="stretch", blocks=True, shown=False,
                  children=[
                      text("title", "Rewarded video", pos=(0, -160), size=(1200, 110), font=72, color=GOLD,
                           bold=True),
@@ -96,7 +96,7 @@ def main_menu_panel():
         ("settings_btn", "SETTINGS", binding(LOGIC, "show_setting", component="main_UI"), BLUE),
         ("rate_btn", "RATE US", binding(LOGIC, "rate_us", component="main_UI"), ORANGE),
         ("more_btn", "MORE GAMES", binding(LOGIC, "more_game", component="main_UI"), PURPLE),
-        ("other_game_btn", "NEW GAME", binding(LOGIC, "show_GameAds", component="main_UI"), PINK),
+        ("other_game_btn", "OUR NEW GAME", binding(LOGIC, "show_GameAds", component="main_UI"), PINK),
         # The teaser: the teacher in front of the camera, to be poked on the belly or the head.
         ("teaser_btn", "TEASE HER", binding("/teaser_switch", "load", component="SceneSwitch"), GREEN),
         ("exit_btn", "EXIT", binding(LOGIC, "exit", component="main_UI"), RED),
@@ -243,6 +243,32 @@ def top_bar():
     ])
 
 
+def with_pay_popups(canvas):
+    """"+100" under the coin balance and "+1" under the star balance whenever they change, and the line that
+    says a link could not be opened. The popups watch the store from the scene's start."""
+    def gain(name, x):
+        return text(name, "", pos=(x, 146), size=(300, 70), anchor="top_right", font=46, bold=True, color=GOLD,
+                    background=[0.05, 0.03, 0.14, 0.75], padding=10, shown=False)
+    canvas["components"] += [{"type": "pay_popup", "key": "TotalCash", "popup": "/top_canvas/coins_gain"},
+                             {"type": "pay_popup", "key": "TotalStars", "popup": "/top_canvas/stars_gain"}]
+    canvas["children"] += [gain("coins_gain", -420), gain("stars_gain", -40), link_notice()]
+    return canvas
+
+
+def link_notice():
+    """A short line low on the screen, shown for a few seconds when a page could not be opened."""
+    n = text("link_notice", "", pos=(0, -60), size=(1100, 90), anchor="bottom", font=40, bold=True,
+             background=[0.55, 0.08, 0.05, 0.9], padding=16, shown=False)
+    n["components"].append({"type": "timed_notice", "seconds": 3.0})
+    return n
+
+
+def claimed_look(claim):
+    """The claim button turns to CLAIMED, and stops being pressable, once today's bonus is taken."""
+    claim["components"].append({"type": "claim_look", "bonus": LOGIC, "label": "/popup_canvas/daily_reward/window/claim_btn/label"})
+    return claim
+
+
 SETTINGS_PANEL = "/popup_canvas/setting_panel"
 
 
@@ -286,8 +312,8 @@ def windows():
     daily = window("daily_reward", "DAILY BONUS", (960, 680), [
         coin_icon(pos=(0, -110), d=150),
         text("offer", "Claim 1 to 18 free coins once a day!", pos=(0, 20), size=(800, 100), font=46, color=INK),
-        button("claim_btn", "CLAIM", binding(LOGIC, "getDailyBonus", component="daily_bonus"), pos=(0, -60),
-               size=(440, 130), anchor="bottom", colors=GREEN, font=56),
+        claimed_look(button("claim_btn", "CLAIM", binding(LOGIC, "getDailyBonus", component="daily_bonus"),
+                            pos=(0, -60), size=(440, 130), anchor="bottom", colors=GREEN, font=56)),
         text("next_day", "Come back tomorrow for more coins!", pos=(0, 120), size=(820, 80), font=40,
              color=[0.80, 0.25, 0.15], bold=True, shown=False),
         close_button(LOGIC, "hide_daily_bonus", "daily_bonus"),
@@ -406,7 +432,7 @@ def main_menu_scene():
         node(LOGIC[1:], [main_ui, mode_sel, selection, bonus]),
         node("menu_canvas", [{"type": "Canvas", "order": 0}], [
             background(), main_menu_panel(), mode_selection_panel(), level_selection_panel()]),
-        node("top_canvas", [{"type": "Canvas", "order": 1}], [top_bar()]),
+        with_pay_popups(node("top_canvas", [{"type": "Canvas", "order": 1}], [top_bar()])),
         node("popup_canvas", [{"type": "Canvas", "order": 2}], windows()),
         node("loading_canvas", [{"type": "Canvas", "order": 10}], [
             loading_screen("loading_panel", "Loading...", 6, True),

@@ -106,9 +106,10 @@ def coin_icon(name="icon", pos=(0, 0), anchor="center", d=64):
 
 
 def star_icon(name="icon", pos=(0, 0), anchor="center", d=64):
-    # A star drawn with the shapes at hand: a gold disc with a bright cross.
-    return image(name, [1.0, 0.86, 0.25], pos, (d, d), anchor, shape="circle", children=[
-        image("shine", [1, 1, 0.85], size=(d * 0.66, d * 0.66), shape="crosshair", thickness=7)])
+    # The five-pointed gold star the house's stars are, as the font draws it, on a clear square of the size
+    # the icon takes.
+    return image(name, [0, 0, 0, 0], pos, (d, d), anchor, children=[
+        overlay(text("shine", "\u2605", size=(d, d), font=max(28, round(d * 1.05)), color=[1.0, 0.82, 0.15]))])
 
 
 def overlay(n):

@@ -595,6 +595,9 @@ void UiSystem::draw_turn_card(UiPainter& p, const ScreenFit& sf) {
     }
 }
 
+// How much of the joystick shows through a covering window's backdrop.
+constexpr float k_covered_joystick = 0.3f;
+
 void UiSystem::build(Scene& scene) {
     UiFonts& f = fonts();
     // A full atlas is emptied at the end of a pass; the second pass then has all the room there is.
@@ -615,6 +618,12 @@ void UiSystem::build(Scene& scene) {
         p.fill = p.ink = p.plate = p.outline = nullptr;
         if (auto* in = scene.module<InputModule>()) {
             JoystickView v = in->joystick_view();
+            // Under a window that keeps presses from what lies beneath (the pause menu's backdrop), the
+            // joystick lies beneath too: it is drawn dim like the rest.
+            const bool covered = std::any_of(
+                laid_.begin(), laid_.end(), [](const Laid& l) { return l.image && l.image->blocks_pointer; });
+            if (covered)
+                v.opacity *= k_covered_joystick;
             if (v.visible) {
                 p.tint = {1, 1, 1, 1};
                 float band = std::max(2.0f, v.radius * 0.06f);
