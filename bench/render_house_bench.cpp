@@ -3,7 +3,7 @@
 // the run starts) and the outside view of the whole house, against clear-and-swap of an empty scene.
 // Goals: within 3x of the floor and 60 frames a second or better. Also start-up to the main menu's first
 // frame against a bare window with a GL context shown for one frame. PK_BENCH_SHOTS=DIR saves a picture of
-// each house view measured.
+// each house view measured and of every candidate view.
 
 #include <benchmark/benchmark.h>
 
@@ -155,6 +155,12 @@ bool open_house() {
             const std::vector<View> views = candidates(k_floor_y[f]);
             for (size_t i = 0; i < views.size(); ++i) {
                 place(*w.house, views[i]);
+                // PK_BENCH_SHOTS=DIR also keeps every candidate, to compare pictures across changes.
+                if (const char* dir = std::getenv("PK_BENCH_SHOTS"))
+                    renderer_of(*w.house).request_screenshot(
+                        std::filesystem::path(dir) /
+                            ("candidate_" + std::to_string(f) + "_" + std::to_string(i) + ".png"),
+                        0);
                 w.house->frame(k_dt);
                 w.house->frame(k_dt);
                 long t = renderer_of(*w.house).stats().triangles;

@@ -53,14 +53,19 @@ void level_end::level_comp() {
     write_number(t_coin, level_handeling::i_score);
     write_number(t_star, stars);
 
-    i_total = store().get(keys::TotalCash) + level_handeling::i_score;
-    write_number(t_totalCoins, i_total);
-    store().set(keys::TotalCash, i_total);
-
     // The stars were already counted at pick-up; a completed level pays them once more.
-    i_totalStar = store().get(keys::TotalStars) + stars;
+    pay(level_handeling::i_score, stars);
+}
+
+void level_end::pay(int coins, int stars) {
+    // Both totals in one step, added to what the file holds now: another copy of the game paying into the
+    // same folder meanwhile keeps its coins, and a crash never pays the coins without the stars.
+    store().atomically([&](pk::StoreTxn& t) {
+        i_total = t.add(keys::TotalCash, coins);
+        i_totalStar = t.add(keys::TotalStars, stars);
+    });
+    write_number(t_totalCoins, i_total);
     write_number(t_totalStars, i_totalStar);
-    store().set(keys::TotalStars, i_totalStar);
 }
 
 void level_end::read_selection() {
@@ -76,10 +81,14 @@ void level_end::unlock() {
     const std::string_view key = keys::highest_level_key(i_mode);
     if (key.empty())
         return;
-    hl = store().get(key);
-    // The last level of a mode has no level after it to unlock.
-    if (sl > hl && sl != keys::levels_in_mode(i_mode))
-        store().set(key, sl);
+    // Read and raised in one step, so a second copy of the game that unlocked further meanwhile is never
+    // set back.
+    store().atomically([&](pk::StoreTxn& t) {
+        hl = t.get(key);
+        // The last level of a mode has no level after it to unlock.
+        if (sl > hl && sl != keys::levels_in_mode(i_mode))
+            t.set(key, sl);
+    });
 }
 
 void level_end::next() {
@@ -91,7 +100,7 @@ void level_end::next() {
         scene().load_scene("main_menu");
         return;
     }
-    store().set(keys::SelectLevel, store().get(keys::SelectLevel) + 1);
+    store().add(keys::SelectLevel, 1);
     retry();
 }
 
@@ -110,13 +119,7 @@ void level_end::double_coin() {
     double_score = 2 * level_handeling::i_score;
     write_number(t_coin, double_score);
 
-    i_total = store().get(keys::TotalCash) + double_score;
-    write_number(t_totalCoins, i_total);
-    store().set(keys::TotalCash, i_total);
-
-    i_totalStar = store().get(keys::TotalStars) + stars_of_attempt();
-    write_number(t_totalStars, i_totalStar);
-    store().set(keys::TotalStars, i_totalStar);
+    pay(double_score, stars_of_attempt());
 }
 
 void level_end::show_GameAds() {

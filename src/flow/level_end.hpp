@@ -60,5 +60,7 @@ public:
 private:
     // Reads mode and level and writes the two diagnostic lines that unlock and next share.
     void read_selection();
+    // Adds coins and stars to the totals and shows the new totals.
+    void pay(int coins, int stars);
     static void write_number(pk::Text* widget, int value);
 };

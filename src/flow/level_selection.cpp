@@ -92,10 +92,16 @@ void level_selection::start() {
     show(watch_video_popUp, false);
     btn_num = 0;
 
+    // In one step with the check, so a second copy of the game starting at the same time cannot put back
+    // the first-run values over counters this copy has already stepped down.
     if (store().get(keys::counter) == 0) {
-        for (const auto& c : k_first_run)
-            store().set(c.key, c.value);
-        store().set(keys::counter, 1);
+        store().atomically([](pk::StoreTxn& t) {
+            if (t.get(keys::counter) != 0)
+                return;
+            for (const auto& c : k_first_run)
+                t.set(c.key, c.value);
+            t.set(keys::counter, 1);
+        });
     }
 
     for (auto* list : {&layer, &m2layer, &m3layer})
@@ -197,45 +203,76 @@ void level_selection::ShowAd(int val) {
 }
 
 void level_selection::update() {
-    if (store().get(keys::SVA) == 1) {
-        show_video_counter();
-        store().set(keys::SVA, 0);
-    }
+    if (store().get(keys::SVA) != 1)
+        return;
+    // The flag is taken and the reward paid in one step: another copy of the game seeing the same flag
+    // finds it cleared.
+    bool taken = false;
+    store().atomically([&](pk::StoreTxn& t) {
+        if (t.get(keys::SVA) != 1)
+            return;
+        t.set(keys::SVA, 0);
+        taken = true;
+        pay_video(t);
+    });
+    if (taken)
+        show_video_paid();
 }
 
 void level_selection::show_video_counter() {
+    store().atomically([&](pk::StoreTxn& t) { pay_video(t); });
+    show_video_paid();
+}
+
+void level_selection::pay_video(pk::StoreTxn& t) {
+    video_left_ = -1;
     if (btn_num < 0 || btn_num >= static_cast<int>(std::size(k_video_rows)))
         return;
     const VideoRow& row = k_video_rows[btn_num];
     if (row.mode == 0) {
+        if (RewardedVideo::Instance.get())
+            t.add(keys::TotalStars, 1);
+        return;
+    }
+    video_left_ = t.add(row.counter, -1);
+    if (video_left_ == 0)
+        t.add(keys::highest_level_key(row.mode), 1);
+}
+
+void level_selection::show_video_paid() {
+    if (btn_num < 0 || btn_num >= static_cast<int>(std::size(k_video_rows)))
+        return;
+    const VideoRow& row = k_video_rows[btn_num];
+    if (row.mode == 0) {
+        // The star was added in the store step; the wallet shows the new balance.
         if (auto* wallet = RewardedVideo::Instance.get())
-            wallet->show_stars_text(1);
+            wallet->show_stars_text(0);
         return;
     }
     const std::vector<pk::Text*>* texts[3] = {&t_video, &m2_t_video, &m3_t_video};
-    const int left = store().get(row.counter) - 1;
-    write_number(at(*texts[row.mode - 1], row.text), left);
-    store().set(row.counter, left);
-    if (left == 0) {
-        const std::string_view unlock = keys::highest_level_key(row.mode);
-        store().set(unlock, store().get(unlock) + 1);
+    write_number(at(*texts[row.mode - 1], row.text), video_left_);
+    if (video_left_ == 0)
         set_btn();
-    }
 }
 
 void level_selection::buy_star(int val) {
-    const int stars = store().get(keys::TotalStars);
     const int mode = store().get(keys::SelectMode);
     const ModeView m = mode_view(mode);
     if (m.levels == 0)
         return;
     if (val < 0 || static_cast<size_t>(val) >= m.thresholds->size())
         return;
-    if (stars < (*m.thresholds)[static_cast<size_t>(val)]) {
+    bool unlocked = false;
+    store().atomically([&](pk::StoreTxn& t) {
+        if (t.get(keys::TotalStars) < (*m.thresholds)[static_cast<size_t>(val)])
+            return;
+        t.add(m.unlock_key, 1);
+        unlocked = true;
+    });
+    if (!unlocked) {
         show(watch_video_popUp, true);
         return;
     }
-    store().set(m.unlock_key, store().get(m.unlock_key) + 1);
     set_btn();
 }
 

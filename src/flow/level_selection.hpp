@@ -12,6 +12,7 @@
 namespace pk {
 class Button;
 class SceneObject;
+class StoreTxn;
 class Text;
 }  // namespace pk
 
@@ -81,4 +82,12 @@ private:
     // The view of `mode`; levels is 0 for a mode that does not exist.
     ModeView mode_view(int mode);
     pk::Routine load_level();
+    // The store side of a watched video for `btn_num`, inside a store step: a counter step (and the
+    // unlock when it reaches 0) or one star.
+    void pay_video(pk::StoreTxn& t);
+    // The screen side of the payment pay_video made: the counter's text, the buttons, the wallet.
+    void show_video_paid();
+
+    // The counter value pay_video left, for show_video_paid; -1 when it paid no counter.
+    int video_left_ = -1;
 };

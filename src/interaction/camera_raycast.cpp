@@ -94,6 +94,7 @@ void camera_raycast::update() {
     auto* world = scene().system<pk::PhysicsWorld>();
     if (!world)
         return;
+    in_sight_ = nullptr;
     const pk::SceneObject& self = object();
     std::optional<pk::RayHit> hit = world->raycast(self.position(), self.forward());
     if (!hit)
@@ -121,6 +122,7 @@ void camera_raycast::update() {
             break;
         }
         *r.flag = true;
+        in_sight_ = hit->object;
         if (DoorControl::Instance)
             DoorControl::Instance->show_btn_img(true);
         is_ray = true;
@@ -146,9 +148,8 @@ void camera_raycast::pick_star(pk::SceneObject& star) {
     if (auto* anim = star.get<pk::Animator>())
         anim->set_enabled(true);
     box->set_enabled(false);
-    store().set(keys::TotalStars, store().get(keys::TotalStars) + 1);
+    i_totStar = store().add(keys::TotalStars, 1);
     ++i_stars;
-    i_totStar = store().get(keys::TotalStars);
     write_text(t_total_stars, std::to_string(i_totStar));
     write_text(t_totStarMain, std::to_string(i_totStar));
 }

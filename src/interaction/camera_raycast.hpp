@@ -61,10 +61,15 @@ public:
     // Drops every detection flag.
     static void clear_flags();
 
+    // The listed thing whose row won this frame's ray (null when none did), for the play screen's highlight.
+    pk::SceneObject* in_sight() const { return in_sight_; }
+
     // Registers "camera_raycast" with its fields and class-wide values.
     static void register_type(pk::ComponentRegistry& r);
 
 private:
     void pick_star(pk::SceneObject& star);
     void look_away();
+
+    pk::SceneObject* in_sight_ = nullptr;
 };

@@ -167,6 +167,9 @@ void DoorControl::start() {
     Instance = this;
     show_btn_img(false);
     for (const Door& d : k_doors) {
+        // A door the teacher opened during the intro swings shut: every attempt starts with them closed.
+        if (this->*d.open)
+            toggle(this->*d.door, this->*d.open);
         this->*d.open = false;
         this->*d.enter = false;
     }
@@ -209,6 +212,33 @@ void DoorControl::trigger_leave(pk::Collider& /*other*/) {
     show_btn_img(false);
 }
 
+size_t DoorControl::door_count() {
+    return k_doors.size();
+}
+
+SceneObject* DoorControl::door_object(size_t i) const {
+    return this->*k_doors.at(i).door;
+}
+
+bool DoorControl::door_open(size_t i) const {
+    return this->*k_doors.at(i).open;
+}
+
+bool DoorControl::door_locked(size_t i) const {
+    // The zone entry reads mode and level only when the player walks into a zone; she may meet the door
+    // first.
+    return k_doors.at(i).lockable && store().get(keys::SelectMode) == k_lock_mode &&
+           store().get(keys::SelectLevel) == k_lock_level && !is_lockBreak;
+}
+
+void DoorControl::open_door(size_t i) {
+    const Door& d = k_doors.at(i);
+    if (this->*d.open || door_locked(i))
+        return;
+    play(doorClose);
+    toggle(this->*d.door, this->*d.open);
+}
+
 bool DoorControl::locked_level() const {
     return i_mode == k_lock_mode && i_level == k_lock_level;
 }
@@ -223,24 +253,69 @@ void DoorControl::toggle(SceneObject* door, bool& open) {
     }
 }
 
-void DoorControl::door_open_close() {
-    for (const Door& d : k_doors) {
-        if (!(this->*d.enter))
+void DoorControl::press_door(size_t i) {
+    const Door& d = k_doors.at(i);
+    if (d.lockable && locked_level() && !is_lockBreak) {
+        // The first press at the locked door swings the hammer at the lock; the door stays shut.
+        is_lockBreak = true;
+        run(door_steps::attack(true));
+        invoke("M2LockBreak", k_lock_strike_delay);
+        show_btn_img(false);
+        return;
+    }
+    if (d.line_first)
+        log().line(d.open_line);
+    play(doorClose);
+    if (!d.line_first && !d.open_line.empty())
+        log().line(d.open_line);
+    toggle(this->*d.door, this->*d.open);
+}
+
+namespace {
+
+// The door of the first zone the player stands in, in the press's order.
+const Door* entered_door(const D& c) {
+    for (const Door& d : k_doors)
+        if (c.*d.enter)
+            return &d;
+    return nullptr;
+}
+
+// The first item row a press would run: its detection flag raised, its pick flag (if any) too.
+const PressRow* ready_row(const D& c) {
+    for (const PressRow& row : press_rows()) {
+        if (!*row.detect)
             continue;
-        if (d.lockable && locked_level() && !is_lockBreak) {
-            // The first press at the locked door swings the hammer at the lock; the door stays shut.
-            is_lockBreak = true;
-            run(door_steps::attack(true));
-            invoke("M2LockBreak", k_lock_strike_delay);
-            show_btn_img(false);
-            return;
-        }
-        if (d.line_first)
-            log().line(d.open_line);
-        play(doorClose);
-        if (!d.line_first && !d.open_line.empty())
-            log().line(d.open_line);
-        toggle(this->*d.door, this->*d.open);
+        if (row.pick && !*row.pick)
+            continue;
+        if (row.unless && c.*row.unless)
+            continue;
+        return &row;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+DoorControl::PressPreview DoorControl::next_press() const {
+    using K = PressPreview::Kind;
+    if (const Door* d = entered_door(*this)) {
+        if (d->lockable && locked_level() && !is_lockBreak)
+            return {K::strike_lock, {}};
+        return {this->*d->open ? K::close_door : K::open_door, {}};
+    }
+    if (camera_raycast::is_leftAlmaridoor)
+        return {is_l_almaridoor_open ? K::close_door : K::open_door, {}};
+    if (camera_raycast::is_righAlmaridoor)
+        return {is_r_almaridoor_open ? K::close_door : K::open_door, {}};
+    if (const PressRow* row = ready_row(*this))
+        return {K::item, row->ending};
+    return {};
+}
+
+void DoorControl::door_open_close() {
+    if (const Door* found = entered_door(*this)) {
+        press_door(static_cast<size_t>(found - k_doors.data()));
         return;
     }
     if (camera_raycast::is_leftAlmaridoor) {
@@ -259,18 +334,12 @@ void DoorControl::door_open_close() {
 }
 
 void DoorControl::press_item() {
-    for (const PressRow& row : press_rows()) {
-        if (!*row.detect)
-            continue;
-        if (row.pick && !*row.pick)
-            continue;
-        if (row.unless && this->*row.unless)
-            continue;
-        for (const Step& s : row.at_press)
-            run(s);
-        invoke(row.ending, row.delay);
+    const PressRow* row = ready_row(*this);
+    if (!row)
         return;
-    }
+    for (const Step& s : row->at_press)
+        run(s);
+    invoke(row->ending, row->delay);
 }
 
 void DoorControl::run(const Step& s) {

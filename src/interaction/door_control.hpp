@@ -160,6 +160,19 @@ public:
     void show_btn_img(bool flag);
     // The action button's press: a door of the zone the player stands in, the wardrobe, or an item step.
     void door_open_close();
+    // The press in the zone of door `i` (an index of door_object): the door swings the other way, or the
+    // hammer strikes the locked main door's lock.
+    void press_door(size_t i);
+
+    // What a press would do now, for the play screen's prompt: nothing, a door (opening or closing it, or
+    // the first strike at the locked main door), a wardrobe door, or an item step named by its ending.
+    struct PressPreview {
+        enum class Kind { nothing, open_door, close_door, strike_lock, item };
+        Kind kind = Kind::nothing;
+        std::string_view ending;  // the item step's ending ("StopAnim"), for Kind::item
+    };
+    // Looks at the same zones, flags and rows as the press, in the same order, and changes nothing.
+    PressPreview next_press() const;
 
     // Endings of the item steps, called by name a fixed time after their press.
     void StopAnim();
@@ -193,6 +206,19 @@ public:
 
     // Puts every pick flag down.
     static void clear_pick_flags();
+
+    // The zoned doors seen from the teacher's side: she opens a closed door in her way through the same open
+    // flags the action button toggles, so she and the player never disagree about a door.
+    // How many zoned doors there are: the gate, the main door, the inner doors and the top floor's.
+    static size_t door_count();
+    // The door's hinge object (its leaf is the child "leaf"); null when the scene sets none.
+    pk::SceneObject* door_object(size_t i) const;
+    // True while the door's open flag is raised.
+    bool door_open(size_t i) const;
+    // True while nobody can open the door: mode 2 level 1's main door until its lock is struck.
+    bool door_locked(size_t i) const;
+    // Opens a closed door as a press would, with its creak and its animation; an open or locked door stays.
+    void open_door(size_t i);
 
     // Registers "DoorControl" with its fields, the press, the endings and the class-wide values.
     static void register_type(pk::ComponentRegistry& r);

@@ -1,5 +1,6 @@
 #include "interaction/player.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -52,6 +53,10 @@ void mark_level_complete() {
 }
 
 }  // namespace
+
+bool Player::any_prank_done() {
+    return std::any_of(k_exits.begin(), k_exits.end(), [](const ExitRow& r) { return *r.prank; });
+}
 
 void Player::clear_prank_flags() {
     for (const ExitRow& r : k_exits)

@@ -65,6 +65,8 @@ public:
 
     // Puts every prank flag down.
     static void clear_prank_flags();
+    // True once any level's prank flag is raised: the way out is open.
+    static bool any_prank_done();
 
     // Registers "Player" with its fields, operations and class-wide values.
     static void register_type(pk::ComponentRegistry& r);

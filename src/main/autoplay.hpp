@@ -23,8 +23,8 @@ struct LevelResult {
     bool complete = false;
     int mode = 0, level = 0;
     int coins = 0, stars = 0;
-    double seconds = 0;    // game time the attempt took
-    std::string reason;    // why it failed
+    double seconds = 0;  // game time the attempt took
+    std::string reason;  // why it failed
 };
 
 // The line printed for a result: "result: complete mode=1 level=1 coins=100 stars=2".
@@ -32,7 +32,8 @@ std::string format_result(const LevelResult& r);
 
 // The walkthrough of mode `mode` level `level` below `game_data`: mMlL.json, or mMlL_reckless.json when
 // `reckless` asks for it and it exists.
-std::filesystem::path walkthrough_file(const std::filesystem::path& game_data, int mode, int level, bool reckless);
+std::filesystem::path walkthrough_file(const std::filesystem::path& game_data, int mode, int level,
+                                       bool reckless);
 
 class AutoplayDriver {
 public:
@@ -70,8 +71,8 @@ std::vector<CampaignLevel> campaign_levels();
 class CampaignDriver {
 public:
     // Drives `engine` through `levels` in order, `rounds` times over, reading walkthroughs below `game_data`.
-    CampaignDriver(Engine& engine, std::filesystem::path game_data, bool reckless, std::vector<CampaignLevel> levels,
-                   int rounds);
+    CampaignDriver(Engine& engine, std::filesystem::path game_data, bool reckless,
+                   std::vector<CampaignLevel> levels, int rounds);
     ~CampaignDriver();
 
     // Loads "main_menu" (at once when no scene is loaded yet) and heads for the first level.

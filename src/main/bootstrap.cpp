@@ -18,6 +18,7 @@
 #include "platform/nav/nav_world.hpp"
 #include "platform/physics/physics.hpp"
 #include "platform/player/first_person.hpp"
+#include "platform/prefs/player_settings.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
@@ -71,6 +72,7 @@ void install_services(Engine& engine, const BootConfig& config) {
     ui_config.screen_height = input.screen_height;
     ui_config.draw = !config.headless;
     UiSystem& ui = install_ui(engine, ui_config);
+    install_player_settings(engine);
     install_audio(engine, config.headless);
     install_physics(engine);
     install_nav(engine);

@@ -14,8 +14,9 @@ class Settings;
 struct BootConfig {
     bool headless = true;
     uint64_t seed = 1;
-    const Settings* settings = nullptr;  // required by the ad networks; read from data/settings.json by default
-    int width = 1280, height = 720;      // window size; headless runs lay out on 1920x1080
+    const Settings* settings =
+        nullptr;                     // required by the ad networks; read from data/settings.json by default
+    int width = 1280, height = 720;  // window size; headless runs lay out on 1920x1080
     bool vsync = true;
     std::optional<std::filesystem::path> screenshot;
     double screenshot_at = 0;

@@ -28,14 +28,18 @@ void run_in_page(std::unique_ptr<pk::Session> session) {
     static std::unique_ptr<pk::Session> running;
     running = std::move(session);
     pk::web::run_frames([]() -> bool {
+        int code = 0;
         try {
             if (running->frame())
                 return true;
-            pk::web::finished(running->finish());
+            code = running->finish();
         } catch (const std::exception& e) {
-            pk::web::finished(report_error(e));
+            code = report_error(e);
         }
+        // The store closes with the session, and SQLite tidies its files as it does: the last copy of the
+        // saves to IndexedDB must see them after that.
         running.reset();
+        pk::web::finished(code);
         return false;
     });
 }

@@ -53,6 +53,11 @@ constexpr std::array options_table{
     OptionInfo{"no-vsync", Kind::flag, "", "do not wait for the display between frames"},
     OptionInfo{"record", Kind::value, "FILE", "record the input to FILE"},
     OptionInfo{"replay", Kind::value, "FILE", "replay the input recorded in FILE"},
+    OptionInfo{"window", Kind::value, "WxH", "open the window at W x H pixels (default 1280x720)"},
+    OptionInfo{"setting", Kind::value, "KEY=V,...",
+               "store player settings first (keys starting with settings., e.g. settings.text_size=150)"},
+    OptionInfo{"press", Kind::value, "PATH,...",
+               "press these buttons (scene paths) one after another as each can be pressed"},
 };
 
 const OptionInfo* find_option(std::string_view name) {
@@ -128,6 +133,23 @@ bool ends_with_png(const std::string& file) {
     return extension == ".png";
 }
 
+// Splits "a,b,c" at commas; an empty part is an error.
+std::vector<std::string_view> split_list(std::string_view option, std::string_view value) {
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        if (comma == std::string_view::npos)
+            comma = value.size();
+        std::string_view part = value.substr(start, comma - start);
+        if (part.empty())
+            fail("--" + std::string(option) + ": empty item in " + in_quotes(value));
+        parts.push_back(part);
+        start = comma + 1;
+    }
+    return parts;
+}
+
 void apply(Options& options, std::string_view name, std::string_view value) {
     if (name == "headless") {
         options.headless = true;
@@ -192,6 +214,29 @@ void apply(Options& options, std::string_view name, std::string_view value) {
         options.record = std::filesystem::path(value);
     } else if (name == "replay") {
         options.replay = std::filesystem::path(value);
+    } else if (name == "window") {
+        const size_t x = value.find('x');
+        if (x == std::string_view::npos)
+            fail("--window needs WIDTHxHEIGHT, got " + in_quotes(value));
+        const int w = parse_int(name, value.substr(0, x), 200, 16384, "WIDTHxHEIGHT, each from 200 to 16384");
+        const int h =
+            parse_int(name, value.substr(x + 1), 200, 16384, "WIDTHxHEIGHT, each from 200 to 16384");
+        options.window_size = std::make_pair(w, h);
+    } else if (name == "setting") {
+        for (std::string_view item : split_list(name, value)) {
+            const size_t eq = item.find('=');
+            if (eq == std::string_view::npos || !item.starts_with("settings."))
+                fail("--setting needs settings.NAME=VALUE, got " + in_quotes(item));
+            const int v = parse_int(name, item.substr(eq + 1), std::numeric_limits<int>::min(),
+                                    std::numeric_limits<int>::max(), "an integer");
+            options.player_settings.emplace_back(std::string(item.substr(0, eq)), v);
+        }
+    } else if (name == "press") {
+        for (std::string_view item : split_list(name, value)) {
+            if (!item.starts_with("/"))
+                fail("--press needs scene paths starting with /, got " + in_quotes(item));
+            options.press.emplace_back(item);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace pk {
 
@@ -33,6 +35,9 @@ struct Options {
     bool no_vsync = false;
     std::optional<std::filesystem::path> record;
     std::optional<std::filesystem::path> replay;
+    std::optional<std::pair<int, int>> window_size;            // --window WxH
+    std::vector<std::pair<std::string, int>> player_settings;  // --setting KEY=V,...: settings.* store keys
+    std::vector<std::string> press;                            // --press PATH,...: buttons pressed in turn
 
     friend bool operator==(const Options&, const Options&) = default;
 };

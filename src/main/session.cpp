@@ -13,8 +13,10 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/error.hpp"
 #include "platform/core/paths.hpp"
+#include "platform/core/printable.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/synced_store.hpp"
+#include "platform/ui/ui_system.hpp"
 
 #if defined(__EMSCRIPTEN__)
 #include "platform/app/web_page.hpp"
@@ -28,6 +30,40 @@ std::filesystem::path save_dir_of(const Options& opt) {
     return opt.data_dir ? *opt.data_dir : default_save_dir();
 }
 
+// The store of the save folder, `warn` told of anything moved aside or mended.
+std::unique_ptr<ProgressStore> open_store(const Options& opt,
+                                          const std::function<void(const std::string&)>& warn) {
+    auto shared = open_sqlite_store(save_dir_of(opt), warn);
+    // The mode and level being played are this copy's own: a second copy of the game on the same folder
+    // picking another level does not change the level this one plays, pays or unlocks.
+    return keep_keys_local(std::move(shared),
+                           {std::string(keys::SelectMode), std::string(keys::SelectLevel)});
+}
+
+// --press: each button in turn, as soon as it is on screen and pressable, a moment after the one before.
+class ButtonPresser {
+public:
+    ButtonPresser(Engine& engine, std::vector<std::string> paths)
+        : engine_(engine), paths_(std::move(paths)) {}
+    void poll() {
+        if (next_ >= paths_.size() || engine_.clock().time() < not_before_ || !engine_.scene())
+            return;
+        auto* ui = engine_.scene()->module<UiSystem>();
+        SceneObject* o = engine_.scene()->find_path(paths_[next_]);
+        if (!ui || !o || !ui->press_button(*o))
+            return;
+        engine_.log().line("press " + paths_[next_]);
+        ++next_;
+        not_before_ = engine_.clock().time() + 0.3;
+    }
+
+private:
+    Engine& engine_;
+    std::vector<std::string> paths_;
+    size_t next_ = 0;
+    double not_before_ = 0;
+};
+
 // What every kind of run shares: the engine with its services and the frame step.
 class BasicSession : public Session {
 public:
@@ -35,7 +71,7 @@ public:
         : opt_(opt), game_data_(game_data) {
         const std::filesystem::path save_dir = save_dir_of(opt);
         std::vector<std::string> early_warnings;
-        auto store = open_sqlite_store(save_dir, [&](const std::string& w) {
+        auto store = open_store(opt, [&](const std::string& w) {
             std::fprintf(stderr, "prankster: %s\n", w.c_str());
             early_warnings.push_back(w);
         });
@@ -64,6 +100,13 @@ public:
         boot.record = opt.record;
         boot.replay = opt.replay;
         boot.nav_cache = save_dir / "navcache";
+        if (opt.window_size) {
+            boot.width = opt.window_size->first;
+            boot.height = opt.window_size->second;
+        }
+        // Stored before the services start, so they read them as they would at any start.
+        for (const auto& [key, value] : opt.player_settings)
+            engine.store().set(key, value);
         install_services(engine, boot);
         engine.begin_run(opt.seed);
         // The early warnings were printed already; the log file still gets them.
@@ -206,7 +249,8 @@ private:
 // A person plays: the main menu, the asked scene, or straight into the asked level.
 class PlaySession final : public BasicSession {
 public:
-    PlaySession(const Options& opt, const std::filesystem::path& game_data) : BasicSession(opt, game_data) {
+    PlaySession(const Options& opt, const std::filesystem::path& game_data)
+        : BasicSession(opt, game_data), presser_(*engine_, opt.press) {
         std::string first = "main_menu";
         if (opt.scene) {
             first = *opt.scene;
@@ -222,6 +266,7 @@ public:
         if (quit())
             return false;
         step();
+        presser_.poll();
         return !out_of_time();
     }
 
@@ -229,6 +274,9 @@ public:
         engine_->shutdown();
         return 0;
     }
+
+private:
+    ButtonPresser presser_;
 };
 
 }  // namespace

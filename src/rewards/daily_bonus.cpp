@@ -51,10 +51,17 @@ void daily_bonus::press_ok() {
     RewardedVideo* wallet = holder ? holder->get<RewardedVideo>() : nullptr;
     if (!wallet)
         return;
-    wallet->show_coin_text(get_coin);
+    // The day is marked taken and the coins paid in one step: a second copy of the game on the same folder
+    // that shows the pop-up too finds the day taken and pays nothing.
+    store().atomically([&](pk::StoreTxn& t) {
+        if (t.get(play_pref) != 0)
+            return;
+        t.set(play_pref, 1);
+        t.add(keys::TotalCash, get_coin);
+    });
+    wallet->show_coin_text(0);  // the new balance
     show(pop_up, false);
     show(next_day, true);
-    store().set(play_pref, 1);
 }
 
 void daily_bonus::register_type(pk::ComponentRegistry& r) {

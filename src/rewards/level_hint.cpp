@@ -57,12 +57,8 @@ void level_hint::start() {
 }
 
 void level_hint::update() {
-    if (store().get(keys::LHR) == 1) {
-        i_totStar = rewards::add_clamped(store().get(keys::TotalStars), 1);
+    if (rewards::take_reward(store(), keys::LHR, keys::TotalStars, 1, &i_totStar))
         write_number(t_total_stars, i_totStar);
-        store().set(keys::TotalStars, i_totStar);
-        store().set(keys::LHR, 0);
-    }
 }
 
 void level_hint::showHintPanel() {
@@ -78,20 +74,27 @@ void level_hint::showHint() {
     const Row r = row();
     if (r.counter.empty())
         return;
-    const int k = store().get(r.counter);
-    const int* price = price_at(r.prices, k);
-    if (!price)
+    // Balance, counter and price read and paid in one step against what the file holds now, so a second
+    // copy of the game spending stars meanwhile can neither be overdrawn nor lose its purchase.
+    bool bought = false;
+    int counter = 0;
+    store().atomically([&](pk::StoreTxn& t) {
+        i_totStar = t.get(keys::TotalStars);
+        counter = t.get(r.counter);
+        const int* price = price_at(r.prices, counter);
+        if (!price || i_totStar < *price)
+            return;
+        if (counter < k_max_counter)
+            counter = t.add(r.counter, 1);
+        i_totStar = t.add(keys::TotalStars, -*price);
+        bought = true;
+    });
+    if (!bought)
         return;
-    const int p = *price;
-    if (i_totStar < p)
-        return;
-    if (k < k_max_counter)
-        store().set(r.counter, store().get(r.counter) + 1);
-    store().set(keys::TotalStars, rewards::add_clamped(store().get(keys::TotalStars), -p));
-    write_number(t_total_stars, store().get(keys::TotalStars));
+    write_number(t_total_stars, i_totStar);
     show(r.hint, true);
     if (i_mode == 1 || (i_mode == 2 && i_level == 1))
-        log().line("Hint Counter :" + std::to_string(store().get(r.counter)));
+        log().line("Hint Counter :" + std::to_string(counter));
 }
 
 void level_hint::ShowAd() {

@@ -1,7 +1,5 @@
 #include "rewards/rewarded_video.hpp"
 
-#include <cstdint>
-#include <limits>
 #include <string>
 
 #include "ads/ads_caller.hpp"
@@ -12,12 +10,22 @@
 namespace rewards {
 
 int add_clamped(int a, int b) {
-    const int64_t sum = static_cast<int64_t>(a) + b;
-    if (sum > std::numeric_limits<int>::max())
-        return std::numeric_limits<int>::max();
-    if (sum < std::numeric_limits<int>::min())
-        return std::numeric_limits<int>::min();
-    return static_cast<int>(sum);
+    return pk::saturating_add(a, b);
+}
+
+bool take_reward(pk::ProgressStore& store, std::string_view flag, std::string_view total, int amount,
+                 int* now) {
+    if (store.get(flag) != 1)
+        return false;
+    bool taken = false;
+    store.atomically([&](pk::StoreTxn& t) {
+        if (t.get(flag) != 1)
+            return;
+        t.set(flag, 0);
+        *now = t.add(total, amount);
+        taken = true;
+    });
+    return taken;
 }
 
 void request_video(pk::Component& requester, Zone zone) {
@@ -60,22 +68,18 @@ void RewardedVideo::created() {
 }
 
 void RewardedVideo::update() {
-    if (store().get(keys::CRA) == 1) {
-        show_coin_text(k_video_coins);
-        store().set(keys::CRA, 0);
-    }
+    if (rewards::take_reward(store(), keys::CRA, keys::TotalCash, k_video_coins, &i_cash))
+        write_number(t_total_coins, i_cash);
 }
 
 void RewardedVideo::show_coin_text(int val) {
-    i_cash = rewards::add_clamped(store().get(keys::TotalCash), val);
+    i_cash = store().add(keys::TotalCash, val);
     write_number(t_total_coins, i_cash);
-    store().set(keys::TotalCash, i_cash);
 }
 
 void RewardedVideo::show_stars_text(int count) {
-    i_cash = rewards::add_clamped(store().get(keys::TotalStars), count);
+    i_cash = store().add(keys::TotalStars, count);
     write_number(t_total_stars, i_cash);
-    store().set(keys::TotalStars, i_cash);
 }
 
 void RewardedVideo::ShowAd() {

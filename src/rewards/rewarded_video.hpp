@@ -8,6 +8,7 @@
 #include "platform/scene/registry.hpp"
 
 namespace pk {
+class ProgressStore;
 class Text;
 }  // namespace pk
 
@@ -51,5 +52,11 @@ void request_video(pk::Component& requester, Zone zone);
 // a + b, held at the ends of the 32-bit range instead of wrapping: a balance never turns negative by
 // overflowing.
 int add_clamped(int a, int b);
+
+// A reward flag's consume step: when `flag` reads 1, clears it and adds `amount` to `total` in one store
+// step, puts the new total in *now and returns true. A second copy of the game consuming the same flag
+// at the same moment finds it cleared, so a video pays once.
+bool take_reward(pk::ProgressStore& store, std::string_view flag, std::string_view total, int amount,
+                 int* now);
 
 }  // namespace rewards

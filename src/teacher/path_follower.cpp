@@ -31,6 +31,7 @@ void InPlayWalker<D>::chase() {
         play(d.detected_sound);
         play(d.killSound);
         set_anim(object(), "is_run", true);
+        show_seen(true);
     }
     if (!d.player)
         return;
@@ -45,9 +46,11 @@ void InPlayWalker<D>::chase() {
         set_anim(object(), "is_run", false);
         set_anim(object(), "is_walk", true);
         d.is_Sound1 = false;
+        show_seen(false);
     }
     if (dist < k_catch_distance) {
         stop(d.detected_sound);
+        show_seen(false);
         if (d.level_endPlayer) {
             d.level_endPlayer->set_shown(true);
             d.level_endPlayer->set_position(d.player->position());
@@ -58,6 +61,12 @@ void InPlayWalker<D>::chase() {
         show(d.player, false);
         show(d.teacher, false);
     }
+}
+
+template <class D>
+void InPlayWalker<D>::show_seen(bool on) {
+    show(self().seen_marker, on);
+    show(self().seen_cue, on);
 }
 
 template <class D>
@@ -114,6 +123,8 @@ void pathFollower::register_type(pk::ComponentRegistry& r) {
         .field("detected_sound", &pathFollower::detected_sound)
         .field("killSound", &pathFollower::killSound)
         .field("is_Sound1", &pathFollower::is_Sound1)
+        .field("seen_marker", &pathFollower::seen_marker)
+        .field("seen_cue", &pathFollower::seen_cue)
         .op("load_next", &pathFollower::load_next)
         .class_values([] { pathFollower::is_player_detected = false; });
 }
@@ -140,6 +151,8 @@ void l2_charWalk::register_type(pk::ComponentRegistry& r) {
         .field("detected_sound", &l2_charWalk::detected_sound)
         .field("killSound", &l2_charWalk::killSound)
         .field("is_Sound1", &l2_charWalk::is_Sound1)
+        .field("seen_marker", &l2_charWalk::seen_marker)
+        .field("seen_cue", &l2_charWalk::seen_cue)
         .op("load_next", &l2_charWalk::load_next)
         .class_values([] { l2_charWalk::is_player_detected = false; });
 }

@@ -38,6 +38,8 @@ public:
 private:
     D& self() { return static_cast<D&>(*this); }
     void chase();
+    // Shows or hides the signs that she has seen the player.
+    void show_seen(bool on);
 };
 
 }  // namespace route
@@ -60,6 +62,9 @@ public:
     pk::AudioSource* detected_sound = nullptr;
     pk::AudioSource* killSound = nullptr;
     bool is_Sound1 = false;
+    // Shown while she chases: the mark over her head and the play screen's alarm frame.
+    pk::SceneObject* seen_marker = nullptr;
+    pk::SceneObject* seen_cue = nullptr;
 
     // Waits for PickPaper to let her walk; the newspaper starts on the floor.
     void start() override;
@@ -85,6 +90,9 @@ public:
     pk::AudioSource* detected_sound = nullptr;
     pk::AudioSource* killSound = nullptr;
     bool is_Sound1 = false;
+    // Shown while she chases: the mark over her head and the play screen's alarm frame.
+    pk::SceneObject* seen_marker = nullptr;
+    pk::SceneObject* seen_cue = nullptr;
 
     // Walks from the first frame.
     void start() override;

@@ -3,6 +3,7 @@
 #include "interaction/madam_raycast.hpp"
 #include "interaction/teaser_mode.hpp"
 #include "platform/scene/registry.hpp"
+#include "teacher/door_opener.hpp"
 #include "teacher/intro_routes.hpp"
 #include "teacher/l1_char_sit.hpp"
 #include "teacher/path_follower.hpp"
@@ -22,5 +23,6 @@ void register_teacher_components(pk::ComponentRegistry& registry) {
     m3l3CharSit::register_type(registry);
     m3l4CharSit::register_type(registry);
     madam_raycast::register_type(registry);
+    DoorOpener::register_type(registry);
     TeaserMode::register_type(registry);
 }

@@ -96,6 +96,11 @@ private:
             inner_.set(key, value);
             out_.push_back({std::string(key), value, std::this_thread::get_id(), true});
         }
+        int32_t add(std::string_view key, int32_t delta) override {
+            const int32_t sum = inner_.add(key, delta);
+            out_.push_back({std::string(key), sum, std::this_thread::get_id(), true});
+            return sum;
+        }
 
     private:
         StoreTxn& inner_;

@@ -14,8 +14,8 @@ const std::string k_main = "/menu_canvas/main_menu_panel";
 const std::string k_loading = "/loading_canvas/loading_panel";
 const std::string k_landscape = "/menu_canvas/main_menu_panel/daily_reward_landscape";
 const std::string k_settings = "/popup_canvas/setting_panel";
-const std::string k_sound_on = "/popup_canvas/setting_panel/window/sound_on";
-const std::string k_sound_off = "/popup_canvas/setting_panel/window/soundOff";
+const std::string k_sound_on = "/popup_canvas/setting_panel/window/page_sound/sound_on";
+const std::string k_sound_off = "/popup_canvas/setting_panel/window/page_sound/soundOff";
 const std::string k_exit = "/popup_canvas/exit_panel";
 const std::string k_modes = "/menu_canvas/mode_Selection";
 

@@ -64,9 +64,12 @@ TEST_P(DoorControlDoors, zone_and_presses) {
     if (name == "door1" || name == "door2" || name == "door3")
         open_line = "Door " + name.substr(4) + " open";
 
+    using Kind = DoorControl::PressPreview::Kind;
     size_t mark = run.audio_mark();
+    EXPECT_EQ(Kind::open_door, run.doors().next_press().kind);
     ASSERT_TRUE(run.press());
     EXPECT_TRUE(door_open(run, name));
+    EXPECT_EQ(Kind::close_door, run.doors().next_press().kind);
     ASSERT_TRUE(run.press());
     EXPECT_FALSE(door_open(run, name));
     EXPECT_EQ(run.plays_since(mark), (Lines{"doorClose", "doorClose"}));
@@ -83,6 +86,7 @@ TEST_P(DoorControlDoors, zone_and_presses) {
     run.leave_zones();
     EXPECT_FALSE(run.button_available());
     EXPECT_FALSE(run.press());
+    EXPECT_EQ(Kind::nothing, run.doors().next_press().kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DoorControlDoors, ::testing::Range<size_t>(0, 17),
@@ -196,8 +200,10 @@ TEST(DoorControl, main_door_lock_of_mode_2_level_1) {
     run.enter_door_zone(main_door);
     ASSERT_TRUE(run.doors().is_main_door_enter);
     ASSERT_TRUE(run.button_available());
+    EXPECT_EQ(DoorControl::PressPreview::Kind::strike_lock, run.doors().next_press().kind);
     ASSERT_TRUE(run.press());
     const double struck = run.clock().time();
+    EXPECT_EQ(DoorControl::PressPreview::Kind::open_door, run.doors().next_press().kind);
     EXPECT_TRUE(DoorControl::is_lockBreak);
     EXPECT_TRUE(run.anim("/items/anim_hand").get_bool("is_attack"));
     EXPECT_FALSE(run.button_available());

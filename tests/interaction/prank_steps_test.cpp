@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "interaction/action_prompt.hpp"
 #include "tests/interaction/interaction_run.hpp"
 
 namespace interaction_test {
@@ -219,6 +220,12 @@ TEST_P(PrankSteps, press_and_ending) {
         *flags().at(f) = true;
     run.doors().show_btn_img(true);
     const Snapshot before = snapshot(run);
+
+    // The play screen's prompt names the step this press starts.
+    const DoorControl::PressPreview preview = run.doors().next_press();
+    EXPECT_EQ(DoorControl::PressPreview::Kind::item, preview.kind) << c.ending;
+    EXPECT_EQ(c.ending, preview.ending);
+    EXPECT_FALSE(action_prompt::item_prompt(c.ending).empty()) << c.ending << " has no prompt";
 
     size_t mark = run.audio_mark();
     ASSERT_TRUE(run.press());

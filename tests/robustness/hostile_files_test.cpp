@@ -417,10 +417,8 @@ TEST_F(HostileRun, second_copy_writing_the_same_folder_does_not_corrupt_the_stor
     EXPECT_EQ(store->get("k" + std::to_string(last_ack)), gen * 1000000 + last_ack + 1);
     EXPECT_EQ(store->get("pair_a"), store->get("pair_b"));
     EXPECT_EQ(store->get("Moved"), 7);
-    // Each game adds to Ticks from its own copy in memory, so a race may drop one game's ticks, but
-    // never produce more than both together.
-    EXPECT_GE(store->get("Ticks"), 2);
-    EXPECT_LE(store->get("Ticks"), 4);
+    // Each game adds its two ticks to what the file holds, so none is lost to the other.
+    EXPECT_EQ(store->get("Ticks"), 4);
     for (const auto& [k, v] : saved_progress)
         EXPECT_EQ(store->get(k), v) << k;
 }

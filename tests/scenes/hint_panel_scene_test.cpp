@@ -3,8 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "flow/keys.hpp"
 #include "flow/level_handeling.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/render.hpp"
 #include "rewards/level_hint.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
@@ -31,6 +37,44 @@ TEST(HintPanelScene, a_bought_hint_shows_the_levels_marker) {
     EXPECT_FALSE(run.scene().find_path("/hints/hint2")->shown());
     EXPECT_EQ(run.store().get(keys::TotalStars), 4);  // the first hint of level 1 costs one star
     EXPECT_EQ(run.store().get(keys::Hint1Counter), 1);
+}
+
+// Every hint marker stands under the ceiling of the room it is in: the top of its tip is below the lowest
+// ceiling drawn over its place.
+TEST(HintPanelScene, no_hint_marker_pokes_through_a_ceiling) {
+    pk::test::GameDataRun run;
+    if (!run.engine().registry().find("MeshRenderer"))
+        pk::register_render_components(run.engine().registry());
+    run.engine().begin_run(1);
+    run.store().set(keys::SelectMode, 1);
+    run.store().set(keys::SelectLevel, 1);
+    run.load("game_play");
+    pk::SceneObject* hints = run.scene().find_path("/hints");
+    ASSERT_NE(nullptr, hints);
+    std::vector<pk::MeshRenderer*> ceilings;
+    for (pk::MeshRenderer* m : run.scene().all_of<pk::MeshRenderer>())
+        if (m->object().name().rfind("ceiling", 0) == 0)
+            ceilings.push_back(m);
+    ASSERT_GT(ceilings.size(), 5u);
+    int indoors = 0;
+    for (pk::SceneObject* hint : hints->children()) {
+        const pk::Vec3 at = hint->position();
+        float top = -1e9f;
+        for (pk::MeshRenderer* m : run.scene().all_of<pk::MeshRenderer>())
+            if (m->object().parent() == hint)
+                top = std::max(top, m->object().position().y + m->height * 0.5f);
+        float ceiling = 1e9f;
+        for (pk::MeshRenderer* c : ceilings) {
+            const pk::Vec3 centre = c->object().position() + c->offset;
+            const pk::Vec3 half = c->size * 0.5f;
+            if (std::abs(at.x - centre.x) <= half.x && std::abs(at.z - centre.z) <= half.z && centre.y > at.y)
+                ceiling = std::min(ceiling, centre.y - half.y);
+        }
+        if (ceiling < 1e9f)
+            ++indoors;
+        EXPECT_LT(top, ceiling) << hint->path() << " stands at y " << at.y;
+    }
+    EXPECT_GE(indoors, 5) << "most hints point into the house";
 }
 
 }  // namespace

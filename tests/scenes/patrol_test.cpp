@@ -135,50 +135,73 @@ TEST(PatrolScene, each_in_play_teacher_is_shown_at_hand_over_and_walks_her_loop_
     }
 }
 
+struct RecklessCase {
+    int mode, level;
+    std::string walkthrough, teacher, caught;
+    bool picks_star;  // the walkthrough picks a star up before the catch
+};
+
 TEST(PatrolScene, a_reckless_run_is_caught_and_ends_on_the_failure_panel_with_nothing_paid) {
-    PatrolRun run(1, 2);
-    run.store().set(keys::TotalCash, 250);
-    pk::Autopilot& pilot = run.install_autopilot();
-    pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / "m1l2_reckless.json");
+    const RecklessCase cases[] = {
+        {1, 2, "m1l2_reckless.json", "l2_teacher_walk", "m1l2", true},
+        {2, 2, "m2l2_reckless.json", "M2l2_teacher_walk", "m2l2", false},
+        {3, 4, "m3l4_reckless.json", "M3l4_teacher_walk", "m3l4", false},
+    };
+    for (const RecklessCase& c : cases) {
+        SCOPED_TRACE(c.walkthrough);
+        PatrolRun run(c.mode, c.level);
+        run.store().set(keys::TotalCash, 250);
+        pk::Autopilot& pilot = run.install_autopilot();
+        pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / c.walkthrough);
 
-    bool chased = false, caught_seen = false;
-    int stars_at_catch = -1;
-    double caught_at = -1, ended_at = -1;
-    for (int i = 0; i < 60 * 400; ++i) {
-        run.frame();
-        if (run.scene().name() == "level_end") {
-            ended_at = run.clock().time();
-            break;
+        bool chased = false, caught_seen = false, cue_seen = false;
+        int stars_at_catch = -1;
+        double caught_at = -1, ended_at = -1;
+        const std::string walk = "/teachers/" + c.teacher;
+        for (int i = 0; i < 60 * 400; ++i) {
+            run.frame();
+            if (run.scene().name() == "level_end") {
+                ended_at = run.clock().time();
+                break;
+            }
+            if (pathFollower::is_player_detected || l2_charWalk::is_player_detected) {
+                chased = true;
+                // While she chases, the mark over her head and the screen's alarm frame say so.
+                cue_seen = cue_seen || (run.at(walk + "/teacher/seen_marker").shown() &&
+                                        run.at("/ui/controls/seen_cue").shown());
+            }
+            pk::SceneObject& caught = run.at("/game/caught/" + c.caught);
+            if (!caught_seen && caught.shown()) {
+                caught_seen = true;
+                caught_at = run.clock().time();
+                stars_at_catch = camera_raycast::i_stars;
+                EXPECT_FALSE(run.at(walk).shown()) << "the in-play teacher is still shown";
+                EXPECT_FALSE(run.at("/player").shown());
+                EXPECT_FALSE(run.at("/ui/controls").shown());
+                // At the player's place, with her model over him.
+                EXPECT_LT(pk::distance(caught.position(), run.at("/player").position()), 0.01f);
+                EXPECT_TRUE(run.at("/game/caught/" + c.caught + "/teacher").shown());
+            }
+            ASSERT_FALSE(pilot.failed()) << run.report_text();
         }
-        chased = chased || pathFollower::is_player_detected;
-        pk::SceneObject& caught = run.at("/game/caught/m1l2");
-        if (!caught_seen && caught.shown()) {
-            caught_seen = true;
-            caught_at = run.clock().time();
-            stars_at_catch = camera_raycast::i_stars;
-            EXPECT_FALSE(run.at("/teachers/l2_teacher_walk").shown()) << "the in-play teacher is still shown";
-            EXPECT_FALSE(run.at("/player").shown());
-            EXPECT_FALSE(run.at("/ui/controls").shown());
-            // At the player's place, with her model over him.
-            EXPECT_LT(pk::distance(caught.position(), run.at("/player").position()), 0.01f);
-            EXPECT_TRUE(run.at("/game/caught/m1l2/teacher").shown());
+        ASSERT_TRUE(chased) << "she never saw him\n" << run.report_text();
+        EXPECT_TRUE(cue_seen) << "no sign that she had seen him";
+        ASSERT_TRUE(caught_seen) << "she never caught him\n" << run.report_text();
+        ASSERT_GT(ended_at, 0) << "the level never ended";
+        // The caught sequence's delay, then the level end.
+        EXPECT_NEAR(ended_at - caught_at, 5.0, 0.1);
+
+        run.advance(0.5);
+        EXPECT_FALSE(level_handeling::is_complete);
+        EXPECT_TRUE(run.at("/canvas/level_fail").shown());
+        EXPECT_FALSE(run.at("/canvas/level_complete").shown());
+        EXPECT_EQ(250, run.store().get(keys::TotalCash)) << "a caught attempt pays nothing";
+        // The stars picked up on the way are kept: counted at pick-up, not paid again.
+        if (c.picks_star) {
+            EXPECT_GE(stars_at_catch, 1) << "the walkthrough picks a star up before the catch";
         }
-        ASSERT_FALSE(pilot.failed()) << run.report_text();
+        EXPECT_EQ(stars_at_catch, run.store().get(keys::TotalStars));
     }
-    ASSERT_TRUE(chased) << "she never saw him\n" << run.report_text();
-    ASSERT_TRUE(caught_seen) << "she never caught him\n" << run.report_text();
-    ASSERT_GT(ended_at, 0) << "the level never ended";
-    // The caught sequence's delay, then the level end.
-    EXPECT_NEAR(ended_at - caught_at, 5.0, 0.1);
-
-    run.advance(0.5);
-    EXPECT_FALSE(level_handeling::is_complete);
-    EXPECT_TRUE(run.at("/canvas/level_fail").shown());
-    EXPECT_FALSE(run.at("/canvas/level_complete").shown());
-    EXPECT_EQ(250, run.store().get(keys::TotalCash)) << "a caught attempt pays nothing";
-    // The stars picked up on the way are kept: counted at pick-up, not paid again.
-    EXPECT_GE(stars_at_catch, 1) << "the walkthrough picks a star up before the catch";
-    EXPECT_EQ(stars_at_catch, run.store().get(keys::TotalStars));
 }
 
 }  // namespace

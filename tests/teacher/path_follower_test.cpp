@@ -26,8 +26,11 @@ json walker(const std::string& type, const std::string& name, float x, bool with
               {"canvas", "/canvas"},
               {"path", route_paths(waypoints)},
               {"detected_sound", "/" + name + "/detected"},
-              {"killSound", "/" + name + "/kill"}};
-    json kids = json::array({sound("detected", "chase_alarm"), sound("kill", "trap_snap")});
+              {"killSound", "/" + name + "/kill"},
+              {"seen_marker", "/" + name + "/seen_marker"},
+              {"seen_cue", "/seen_cue"}};
+    json kids = json::array(
+        {sound("detected", "chase_alarm"), sound("kill", "trap_snap"), hidden(object("seen_marker"))});
     if (type == "pathFollower") {
         w["yawn_sound"] = "/" + name + "/yawn";
         w["newspaper_in_hand"] = "/" + name + "/paper_hand";
@@ -59,6 +62,7 @@ json walker_scene(json teachers, float player_x, int waypoints = 2) {
         "caught",
         json::array({{{"type", "char_caught"}, {"delay", 2}, {"m2l3TeacherWalk", "/teacher_elsewhere"}}}))));
     objects.push_back(object("canvas"));
+    objects.push_back(hidden(object("seen_cue")));
     return objects;
 }
 
@@ -152,6 +156,10 @@ TEST_P(Chase, fifteen_units_are_still_chased_and_one_unit_is_not_yet_a_catch) {
     // Whatever the distance, the detection starts both sounds and the run.
     const auto plays = run.audio_since(mark);
     EXPECT_EQ(plays, (std::vector<std::string>{"detected", "kill"}));
+    // The signs that she has seen him stand while the chase runs, and go with it.
+    const bool chasing = d <= 15 && d >= 1;
+    EXPECT_EQ(chasing, run.at("/teacher/seen_marker").shown_self());
+    EXPECT_EQ(chasing, run.at("/seen_cue").shown_self());
     if (d > 15) {
         EXPECT_FALSE(flag) << "the player got away";
         EXPECT_FALSE(run.param("/teacher", "is_run"));

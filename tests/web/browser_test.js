@@ -29,21 +29,26 @@ function serve() {
   });
 }
 
-// The centre of a button of the main menu's scene on a W x H page. The menu's panels fill the canvas,
-// which keeps the 1920x1080 reference's 16:9 here, so a centre-anchored button sits at the canvas centre
-// moved by its pos (y down), scaled.
+// The centre of a button of the main menu's scene on a W x H page. The menu's panels fill the canvas, which
+// keeps the 1920x1080 reference's 16:9 here; each widget on the way down is centred in its parent and moved
+// by its pos (y down), so the centres add up. Another anchor would need more than this: the test says so.
 const menuScene = JSON.parse(fs.readFileSync(path.join(repo, "data/scenes/main_menu.json"), "utf8"));
 function buttonCentre(scenePath) {
-  let objects = menuScene.objects, found = null;
+  let objects = menuScene.objects, x = 960, y = 540, found = null;
   for (const name of scenePath.split("/").filter(Boolean)) {
     found = (objects || []).find((o) => o.name === name);
     assert.ok(found, `no object ${scenePath} in main_menu.json`);
+    const rect = (found.components || []).find((c) => c.pos || c.anchor);
+    if (rect) {
+      assert.strictEqual(rect.anchor || "center", "center", `${found.name} on the way to ${scenePath} is not centred`);
+      x += (rect.pos || [0, 0])[0];
+      y += (rect.pos || [0, 0])[1];
+    }
     objects = found.children;
   }
-  const button = found.components.find((c) => c.type === "Button");
-  assert.ok(button && (button.anchor || "center") === "center", `${scenePath} is no centre-anchored button`);
+  assert.ok((found.components || []).some((c) => c.type === "Button"), `${scenePath} is no button`);
   const s = W / 1920;
-  return { x: (960 + button.pos[0]) * s, y: (540 + button.pos[1]) * s };
+  return { x: x * s, y: y * s };
 }
 
 // Waits until every copy of the saves to IndexedDB the game has asked for so far has completed: from then
@@ -112,18 +117,18 @@ test("the main menu renders, and a touch tap on PLAY opens the mode selection", 
   assert.ok(v.colours >= 8 && v.unlike > 0.02, `the centre of the menu is blank: ${JSON.stringify(v)}`);
 
   // A finger on PLAY (touchstart/touchend, no mouse event), then on the first mission's card, which only
-  // the mode selection shows: picking it stores SelectMode=1.
-  const play = buttonCentre("/menu_canvas/main_menu_panel/play_btn");
-  await page.tap(play.x, play.y);
-  await sleep(1500);
-  fs.writeFileSync(path.join(shots, "test-mode-selection.png"), await page.screenshot());
-  const mission = buttonCentre("/menu_canvas/mode_Selection/mode_1_btn");
-  await page.tap(mission.x, mission.y);
-  await sleep(1000);
-  await savesDurable(page);
+  // the mode selection shows, then on its first level, which loads the level.
+  const from = page.lines.length;
+  for (const [button, shot] of [["/menu_canvas/main_menu_panel/play_btn", "test-mode-selection.png"],
+    ["/menu_canvas/mode_Selection/mode_1_btn", null],
+    ["/menu_canvas/level_Selection/mode_1/slot_1/level_btn", null]]) {
+    const c = buttonCentre(button);
+    await page.tap(c.x, c.y);
+    await sleep(1500);
+    if (shot) fs.writeFileSync(path.join(shots, shot), await page.screenshot());
+  }
+  await page.waitForLine(/^\d+\.\d{3} scene game_play$/, 30000, from);
   await page.send("Page.close");
-  const store = await storeDump(browser, server.url);
-  assert.strictEqual(store.SelectMode, 1, `after the taps the store holds ${JSON.stringify(store)}`);
 });
 
 test("?mode=1&level=1&autoplay completes the level, and its payout outlives closing the tab", async () => {

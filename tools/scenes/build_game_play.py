@@ -27,10 +27,13 @@ from scene_kit import look_rotation, obj, to_json  # noqa: E402
 from gp_kit import *  # noqa: E402,F401,F403
 from gp_kit import HOUSE, DOORS, WARDROBE, START_NAMES, STARS, REPO, spot  # noqa: E402
 import intros  # noqa: E402
+import settings_screen  # noqa: E402
+from ui_kit import overlay  # noqa: E402
 import levels_mode1 as M1  # noqa: E402
 import levels_mode2 as M2  # noqa: E402
 import levels_mode3 as M3  # noqa: E402
 import patrols  # noqa: E402
+import house_layout as H  # noqa: E402
 
 MODES = [M1, M2, M3]
 
@@ -63,11 +66,11 @@ def controls_canvas():
         button("b_door", "", binding(PLAYER, "door_open_close", "DoorControl"), pos=(-90, -90), size=(240, 240),
                anchor="bottom_right", colors=ORANGE, radius=120, interactable=False,
                shortcut={"intent": "action"}, children=[
-                   image("ring", [1, 1, 1, 0.85], size=(196, 196), shape="ring", thickness=8),
+                   overlay(image("ring", [1, 1, 1, 0.85], size=(196, 196), shape="ring", thickness=8)),
                    text("label", "ACTION", pos=(0, 0), size=(200, 60), font=38, bold=True)]),
         image("stars_badge", [0.05, 0.03, 0.15, 0.7], pos=(40, 40), size=(230, 96), anchor="top_left", radius=48,
               children=[star_icon(pos=(20, 0), anchor="left", d=70),
-                        text("t_total_stars", "0", pos=(-24, 0), size=(120, 80), anchor="right", font=52,
+                        text("t_total_stars", "0", pos=(-20, 0), size=(110, 80), anchor="right", font=52,
                              bold=True, align="right")]),
         image("map", [0.05, 0.03, 0.15, 0.7], pos=(40, 150), size=(230, 70), anchor="top_left", radius=35,
               children=[level_badge()]),
@@ -76,7 +79,59 @@ def controls_canvas():
                anchor="top_right", colors=PURPLE, radius=60, font=56,
                shortcut={"intent": "pause", "on_focus_lost": True}),
         hint_ui(),
+        seen_cue(),
     ], shown=False)
+
+
+def seen_cue():
+    """Shown by the chasing teacher: a red frame round the screen's edges and a call to run, so the player
+    knows she has seen him even with his back to her."""
+    red, edge, far = [0.95, 0.12, 0.08, 0.6], 26, 6000
+    return node("seen_cue", None, [
+        image("top", red, size=(far, edge), anchor="top"), image("bottom", red, size=(far, edge), anchor="bottom"),
+        image("left", red, size=(edge, far), anchor="left"), image("right", red, size=(edge, far), anchor="right"),
+        text("t_seen", "SHE SEES YOU - RUN!", pos=(0, -190), size=(900, 90), anchor="bottom", font=56, bold=True,
+             color=[1, 0.92, 0.3], background=[0.55, 0.04, 0.02, 0.8], padding=14)], shown=False)
+
+
+def with_action_prompt(controls):
+    """The line over the action button saying what a press will do; action_prompt keeps it up to date."""
+    controls["components"].append({"type": "action_prompt", "prompt": "/ui/controls/action_prompt",
+                                   "button": "/ui/controls/b_door"})
+    controls["children"].append(text("action_prompt", "", pos=(-40, -350), size=(560, 76), anchor="bottom_right",
+                                     font=34, bold=True, background=[0.05, 0.03, 0.15, 0.75], padding=14,
+                                     shown=False))
+    return controls
+
+
+def first_play_canvas():
+    """Mode 1 level 1's first-play card: the controls, and what the next level will ask. It stands in the
+    upper middle of the screen, clear of the joystick, the action button and the instruction line."""
+    rows = [
+        ("KEYS", "WASD or arrows walk  \u2022  hold a mouse button to look  \u2022  E or Space: action  \u2022  Esc: pause"),
+        ("TOUCH", "Left thumb walks  \u2022  drag on the right to look  \u2022  the round button acts"),
+        ("NEXT", "She will be home. Watch where she walks, hide behind a wall or a door, and wait until "
+                 "she turns away. If she sees you, run!"),
+    ]
+    kids = []
+    for i, (head, line) in enumerate(rows):
+        y = 120 + i * 120
+        kids.append(text(f"{head.lower()}_head", head, pos=(40, y), size=(170, 100), anchor="top_left", font=34,
+                         bold=True, color=PURPLE[0], align="left"))
+        kids.append(text(f"{head.lower()}_line", line, pos=(220, y), size=(900, 110), anchor="top_left", font=30,
+                         color=INK, align="left"))
+    kids.append(button("ok_btn", "GOT IT", binding("/ui/first_play", "close_card", "first_play_card"),
+                       pos=(0, -30), size=(320, 100), anchor="bottom", colors=GREEN, font=44))
+    return node("first_play", [{"type": "Canvas", "order": 15},
+                               {"type": "first_play_card", "card": "/ui/first_play/card", "controls": "/ui/controls"}],
+                [card("card", "HOW TO PLAY", (1160, 620), kids, pos=(0, -40))])
+
+
+def with_item_glow(player_obj):
+    """The player's eyes light up the thing in reach under the crosshair."""
+    eyes = next(c for c in player_obj["children"] if c["name"] == "eyes")
+    eyes["components"].append({"type": "item_glow"})
+    return player_obj
 
 
 def skip_canvas():
@@ -90,15 +145,38 @@ def pause_canvas():
     """The pause menu: resume, retry and the main menu, with the star balance."""
     buttons = [("resume_btn", "RESUME", "resume", GREEN), ("retry_btn", "RETRY", "retry", ORANGE),
                ("menu_btn", "MENU", "menu", BLUE)]
+    extra = pause_extra_buttons()
+    step = 150 if not extra else 140
     kids = [image("stars_row", [0.93, 0.9, 0.98], pos=(0, 150), size=(320, 90), anchor="top", radius=45,
                   children=[star_icon(pos=(20, 0), anchor="left", d=64),
                             text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
                                  bold=True, color=INK, align="right")])]
     for i, (n, label, op, colors) in enumerate(buttons):
-        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * 150), size=(460, 125),
+        kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * step), size=(460, 125),
                            anchor="top", colors=colors, font=54))
-    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, 780), kids)],
+    for i, b in enumerate(extra):
+        b["components"][0]["pos"] = [0, 270 + (len(buttons) + i) * step]
+        kids.append(b)
+    height = 780 + 110 * len(extra)
+    return node("pause", [{"type": "Canvas", "order": 40}], [backdrop(), card("card", "PAUSED", (760, height), kids)],
                 shown=False)
+
+
+PAUSE_SETTINGS = "/ui/settings/screen"
+
+
+def pause_extra_buttons():
+    """Buttons of the pause menu beyond the three of the play screen: the settings screen."""
+    return [button("settings_btn", "SETTINGS", binding(PAUSE_SETTINGS, "open", "SettingsScreen"), size=(460, 125),
+                   anchor="top", colors=PURPLE, font=54)]
+
+
+def settings_canvas():
+    """The settings screen over the pause menu; closing it goes back to the pause menu."""
+    screen = settings_screen.settings_screen("screen", PAUSE_SETTINGS,
+                                             binding(PAUSE_SETTINGS, "close", "SettingsScreen"))
+    screen["components"][0]["back_to"] = "/ui/pause"
+    return node("settings", [{"type": "Canvas", "order": 45}], [screen])
 
 
 def sound(name, clip, loop=False, on_start=False, volume=None):
@@ -117,7 +195,8 @@ def play_ui_prefab():
           "click": "/ui/sounds/click", "keyBoardtype": "/ui/sounds/typing"}
     return node("ui", None, [
         node("play_ui", [ui]),
-        briefing_canvas(), controls_canvas(), skip_canvas(), pause_canvas(),
+        briefing_canvas(), with_action_prompt(controls_canvas()), first_play_canvas(), skip_canvas(),
+        pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])
@@ -125,6 +204,12 @@ def play_ui_prefab():
 
 # ---------------------------------------------------------------------------------------------------------
 # the player
+
+
+# The player's pace, units a second. She chases at 0.8: from 6 units away a straight run gains 0.8 a second
+# and gets away (beyond 15) after about 11 s, the length of the run from the hall out to the street; standing,
+# dithering or a room without another way out lets her catch him (tests/scenes/chase_test.cpp measures it).
+PLAYER_SPEED = 1.6
 
 
 def player():
@@ -158,7 +243,7 @@ def player():
          "t_totStarMain": "/ui/pause/card/stars_row/t_totStarMain"}], children=[hand])
     return obj("player", pos=start, tag="Player", shown=False, comps=[
         {"type": "CapsuleCollider", "radius": 0.3, "height": 1.8, "center": [0, 0.9, 0], "layer": "player"},
-        {"type": "CharacterMotor", "speed": 2.0},
+        {"type": "CharacterMotor", "speed": PLAYER_SPEED},
         {"type": "FirstPersonController", "camera": "eyes"},
         doors, avatar], children=[eyes])
 
@@ -217,9 +302,53 @@ def controller():
     return c
 
 
+def guides_keeper():
+    """Hides the play's guides (level markers, hint beams, the exit beacon) while a cut scene is shown, and
+    shows the exit beacon once the prank is done."""
+    return node("guides_keeper", [{"type": "cut_scene_guides", "cut_scenes": "/cut_scenes",
+                                   "guides": ["/levels/guides", "/hints"]},
+                                  {"type": "exit_beacon", "beacon": "/levels/guides/exit_beacon"}])
+
+
+def exit_beacon():
+    """Over the exit point: a green ring on the ground, a column of light taller than the garden's hedges and
+    an arrow bobbing over it, all lit on their own so they read in the house's shade and at dusk."""
+    at = HOUSE.pos("/house/zones/exit_point")
+    green, glow = (0.3, 0.95, 0.45), (0.3, 0.95, 0.4)
+    bob = {"type": "Animator", "clip": "beacon_bob", "clip_defs": [
+        {"name": "beacon_bob", "length": 1.2, "loop": True, "tracks": [
+            {"path": "arrow", "property": "position", "keys": [[0, 0, 3.5, 0], [0.6, 0, 3.9, 0], [1.2, 0, 3.5, 0]]},
+            {"path": "arrow", "property": "rotation", "keys": [[0, 0, 0, 0], [1.2, 0, 360, 0]]}]}]}
+    return obj("exit_beacon", pos=(at[0], 0.0, at[2]), shown=False, comps=[bob], children=[
+        part("ring", "cylinder", green, (0, 0.02, 0), radius=1.1, height=0.03, emissive=glow, static=False),
+        part("pad", "cylinder", (0.15, 0.45, 0.2), (0, 0.01, 0), radius=0.95, height=0.03, static=False),
+        part("column", "cylinder", green, (0, 1.5, 0), radius=0.14, height=3.0, emissive=glow, static=False),
+        obj("arrow", pos=(0, 3.5, 0), children=[
+            part("head", "cone", green, (0, 0, 0), radius=0.5, height=0.7, rot=(180, 0, 0), emissive=glow,
+                 static=False),
+            part("shaft", "box", green, (0, 0.6, 0), size=(0.26, 0.6, 0.26), emissive=glow, static=False)])])
+
+
 def built(builders, name):
     """The object a builder makes for `name`, or an empty hidden one while that part is not built."""
     return builders[name]() if name in builders else obj(name, shown=False)
+
+
+def with_door_openers(o):
+    """Every teacher walked by a navigation agent also carries a DoorOpener, so a closed door on her way is
+    opened (through the player's DoorControl, which keeps every door's open flag) before she reaches it."""
+    comps = o.get("components", [])
+    if any(c.get("type") == "NavAgent" for c in comps) and not any(c.get("type") == "DoorOpener" for c in comps):
+        comps.append({"type": "DoorOpener", "doors": "/player"})
+    for child in o.get("children", []):
+        with_door_openers(child)
+    return o
+
+
+def scene_with_door_openers(scene):
+    for o in scene["objects"]:
+        with_door_openers(o)
+    return scene
 
 
 def game_play_scene():
@@ -233,10 +362,10 @@ def game_play_scene():
         briefing_camera(),
         node("game", None, [node("controller", [controller()]),
                             node("stars", [stars]),
-                            patrols.caught_sequences()]),
-        player(),
+                            patrols.caught_sequences(), guides_keeper()]),
+        with_item_glow(player()),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
-             [node("guides", None, M1.first_play_guides() + [M2.oil_marker()])]),
+             [node("guides", None, M1.first_play_guides() + [M2.oil_marker(), exit_beacon()])]),
         node("cut_scenes", None, [built(intros.INTROS, n) for n in CUT_SCENES] + [M1.final_cut_scene()] +
              [built(FINAL_BUILDERS, n) for n in FINAL_CUT_SCENES]),
         node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS]),
@@ -256,11 +385,11 @@ def level_end_scene():
     def numbers(prefix_y, coin_name, star_name, coin_label, star_label, color=INK):
         return [
             coin_icon(pos=(-200, prefix_y), d=80),
-            text(coin_label + "_label", coin_label.upper(), pos=(10, prefix_y), size=(260, 70), font=36, color=color,
+            text(coin_label + "_label", coin_label.upper(), pos=(10, prefix_y), size=(240, 70), font=36, color=color,
                  align="left"),
             text(coin_name, "0", pos=(230, prefix_y), size=(200, 80), font=56, bold=True, color=color, align="right"),
             star_icon(pos=(-200, prefix_y + 110), d=80),
-            text(star_label + "_label", star_label.upper(), pos=(10, prefix_y + 110), size=(260, 70), font=36,
+            text(star_label + "_label", star_label.upper(), pos=(10, prefix_y + 110), size=(240, 70), font=36,
                  color=color, align="left"),
             text(star_name, "0", pos=(230, prefix_y + 110), size=(200, 80), font=56, bold=True, color=color,
                  align="right"),
@@ -282,7 +411,7 @@ def level_end_scene():
         text("subtitle", "The teacher caught you!", pos=(0, 130), size=(900, 70), anchor="top",
              font=44, color=INK),
         image("alarm", RED[0], pos=(0, -20), size=(180, 180), shape="circle", children=[
-            image("ring", [1, 1, 1, 0.9], size=(150, 150), shape="ring", thickness=10),
+            overlay(image("ring", [1, 1, 1, 0.9], size=(150, 150), shape="ring", thickness=10)),
             text("mark", "!", size=(120, 140), font=110, bold=True)]),
         text("tip", "Keep out of her sight and try again.", pos=(0, 110), size=(900, 60), font=36,
              color=[0.4, 0.36, 0.5]),
@@ -315,7 +444,7 @@ def level_end_scene():
         node("end", [end]),
         node("canvas", [{"type": "Canvas"}], [
             image("sky", [0.20, 0.13, 0.42], size=(0, 0), anchor="stretch"),
-            image("glow", [0.50, 0.32, 0.86, 0.35], size=(1500, 1500), shape="circle"),
+            overlay(image("glow", [0.50, 0.32, 0.86, 0.35], size=(1500, 1500), shape="circle")),
             node("level_complete", None, [complete], shown=False),
             node("level_fail", None, [fail], shown=False),
             wallet, other, loading]),
@@ -332,17 +461,29 @@ HINT_SPOTS = {
 }
 
 
+def beam_height(at, longest=2.4, tip=0.35, gap=0.1):
+    """How tall a hint's beam may stand on the place `at` so that its tip stays under the ceiling above it
+    (outside the house, the longest)."""
+    inside = -H.HX <= at[0] <= H.HX and 0 <= at[2] <= H.DEPTH
+    if not inside:
+        return longest
+    floor = max(f for f in H.LEVELS if f <= at[1] + 1e-6)
+    return max(0.3, min(longest, floor + H.INNER_H - gap - tip - at[1]))
+
+
 def hint_markers():
-    """A bought hint shows its level's marker: a golden beam over the place the item is found."""
+    """A bought hint shows its level's marker: a golden beam over the place the item is found, its tip under
+    the ceiling."""
     kids = []
     for name, where in HINT_SPOTS.items():
         at = HOUSE.pos(spot(where))
+        h = beam_height(at)
         kids.append(obj(name, pos=(at[0], at[1], at[2]), shown=False, children=[
             part("ring", "cylinder", (1.0, 0.85, 0.3), (0, 0.02, 0), radius=0.35, height=0.02,
                  emissive=(0.9, 0.7, 0.1), static=False),
-            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, 1.2, 0), radius=0.04, height=2.4,
+            part("beam", "cylinder", (1.0, 0.9, 0.5), (0, h / 2, 0), radius=0.04, height=rnd(h),
                  emissive=(0.9, 0.8, 0.2), static=False),
-            part("tip", "cone", (1.0, 0.8, 0.2), (0, 2.6, 0), radius=0.18, height=0.35, rot=(180, 0, 0),
+            part("tip", "cone", (1.0, 0.8, 0.2), (0, rnd(h + 0.2), 0), radius=0.18, height=0.35, rot=(180, 0, 0),
                  emissive=(0.9, 0.7, 0.1), static=False)]))
     return node("hints", None, kids)
 
@@ -364,7 +505,7 @@ WALKTHROUGH_BUILDERS = {k: v for m in MODES for k, v in m.WALKTHROUGHS.items()}
 
 def outputs():
     return {
-        "data/scenes/game_play.json": to_json(game_play_scene()),
+        "data/scenes/game_play.json": to_json(scene_with_door_openers(game_play_scene())),
         "data/scenes/level_end.json": to_json(level_end_scene()),
         "data/prefabs/play_ui.json": to_json(play_ui_prefab()),
     } | {f"data/walkthroughs/{name}.json": to_json(make()) for name, make in WALKTHROUGH_BUILDERS.items()}

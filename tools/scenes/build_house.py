@@ -6,8 +6,8 @@
     data/anim/door_*.json          door clips; data/anim/star_pick.json; data/anim/teacher_*.json
     data/scenes/house_preview.json the house with lighting and preview cameras, for screenshots
 
-Edit the generator (this file, house_layout.py, house_rooms.py, furniture.py, teacher_model.py), never the
-JSON. Run:  python3 tools/scenes/build_house.py          (writes the files)
+Edit the generator (this file, house_layout.py, house_rooms.py, house_visibility.py, furniture.py,
+teacher_model.py), never the JSON. Run:  python3 tools/scenes/build_house.py          (writes the files)
             python3 tools/scenes/build_house.py --check  (fails when a file is out of date)
 
 What the house offers the scenes built on it (paths from the prefab's root "/house"):
@@ -21,6 +21,7 @@ What the house offers the scenes built on it (paths from the prefab's root "/hou
   markers/starts/start_m1l1 .. start_m3l4    start poses, facing the main door
   spots/<name>          item places (each with a child "approach" where one stands to reach it)
   stars/star1..star8    hidden star places, tagged "stars"
+  visibility/rooms/<floor>/<room>, visibility/portals/<name>   Room and Portal components: what a view sees
 
 The teacher's Animator walks from its entry state; a seated model takes the override made by
 teacher_model.entry_override("", "sit") (states reordered so "sit" comes first).
@@ -35,6 +36,7 @@ sys.path.insert(0, HERE)
 
 import house_layout as H  # noqa: E402
 import house_rooms as R  # noqa: E402
+import house_visibility as V  # noqa: E402
 import teacher_model as TM  # noqa: E402
 from scene_kit import components_of, group, look_rotation, obj, to_json, walk  # noqa: E402
 
@@ -67,7 +69,7 @@ def build_house():
     stars = [R.star(n, p) for n, p in R.STARS]
     return obj("house", children=[H.garden()] + floors + [
         H.stairs(), H.roof(), group("doors", doors), group("zones", zones), R.markers(),
-        group("spots", places.spots), group("stars", stars)])
+        group("spots", places.spots), group("stars", stars), V.visibility(walls)])
 
 
 def door_clips():
@@ -237,6 +239,7 @@ def outputs():
     teacher = TM.model()
     bad, count = check_house(house, clips)
     bad += check_teacher(teacher, clips)
+    bad += V.check(house)
     if bad:
         raise SystemExit("build_house: the house is not right:\n  " + "\n  ".join(bad))
     files = {"data/prefabs/house.json": to_json(house), "data/prefabs/teacher.json": to_json(teacher),

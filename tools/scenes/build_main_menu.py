@@ -16,6 +16,7 @@ ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)),
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import scene_kit  # noqa: E402
+import settings_screen  # noqa: E402
 
 # ---------------------------------------------------------------------------------------------------------
 # game values
@@ -47,7 +48,7 @@ MISSION_NAMES = {1: "THE MOUSE TRAP", 2: "KITCHEN CHAOS", 3: "THE BIG PRANK"}
 
 from ui_kit import (  # noqa: E402
     WHITE, INK, CREAM, GOLD, SKY, BACKDROP, GREEN, ORANGE, BLUE, PINK, PURPLE, RED, GREY,
-    node, place, text, image, binding, button, backdrop, coin_icon, star_icon)
+    node, place, text, image, binding, button, backdrop, coin_icon, star_icon, overlay)
 
 
 def ad_canvas():
@@ -125,8 +126,8 @@ def main_menu_panel():
                              pos=(0, -28), size=(280, 96), anchor="bottom", colors=ORANGE, font=42),
                   ])
     return node("main_menu_panel", None, [
-        text("title", "PRANKSTER", pos=(0, 150), size=(1200, 190), anchor="top", font=150, bold=True, color=GOLD),
-        text("tagline", "Sneak in. Pull the prank. Don't get caught!", pos=(0, 330), size=(1200, 70),
+        text("title", "PRANKSTER", pos=(0, 150), size=(1200, 175), anchor="top", font=150, bold=True, color=GOLD),
+        text("tagline", "Sneak in. Pull the prank. Don't get caught!", pos=(0, 330), size=(1000, 70),
              anchor="top", font=42),
         button("play_btn", "PLAY", binding(LOGIC, "play", component="main_UI"), pos=(0, 90), size=(560, 190),
                colors=GREEN, font=96, radius=60),
@@ -151,7 +152,7 @@ def mode_selection_panel():
                                      anchor="bottom", font=40),
                             ]))
     return node("mode_Selection", None, [
-        text("title", "CHOOSE A MISSION", pos=(0, 120), size=(1200, 120), anchor="top", font=84, bold=True,
+        text("title", "CHOOSE A MISSION", pos=(0, 150), size=(1000, 110), anchor="top", font=84, bold=True,
              color=GOLD),
         button("back_btn", "BACK", binding(LOGIC, "backFromModeSelection", component="ModeSelection"),
                pos=(60, 60), size=(240, 110), anchor="top_left", colors=GREY, font=44),
@@ -160,11 +161,11 @@ def mode_selection_panel():
 
 def padlock():
     """The lock image over a level button: a dark veil with a padlock on it."""
-    return image("lock", [0.12, 0.09, 0.24, 0.95], pos=(0, -25), size=(300, 300), radius=40, children=[
-        image("shackle", [0.85, 0.85, 0.9], pos=(0, -45), size=(110, 120), shape="ring", thickness=18),
+    return overlay(image("lock", [0.12, 0.09, 0.24, 0.95], pos=(0, -25), size=(300, 300), radius=40, children=[
+        overlay(image("shackle", [0.85, 0.85, 0.9], pos=(0, -45), size=(110, 120), shape="ring", thickness=18)),
         image("body", [0.85, 0.85, 0.9], pos=(0, 30), size=(150, 120), radius=18, children=[
             image("keyhole", [0.25, 0.22, 0.35], pos=(0, 0), size=(28, 50), radius=12)]),
-    ])
+    ]))
 
 
 def mode_panel(mode):
@@ -189,19 +190,19 @@ def mode_panel(mode):
                                pos=(0, 200), size=(300, 120), colors=ORANGE, radius=30, shown=False, children=[
                                    text("count", "0", pos=(20, 0), size=(80, 90), anchor="left", font=56,
                                         bold=True),
-                                   text("label", "VIDEOS TO UNLOCK", pos=(-12, 0), size=(190, 100), anchor="right",
+                                   text("label", "VIDEOS TO UNLOCK", pos=(-12, 0), size=(180, 100), anchor="right",
                                         font=28, bold=True),
                                ]))
             kids.append(button("stars_btn", None, binding(LOGIC, "buy_star", arg=offer, component="level_selection"),
                                pos=(0, 200), size=(300, 120), colors=PURPLE, radius=30, shown=False, children=[
                                    star_icon(pos=(20, 0), anchor="left", d=60),
-                                   text("count", "0", pos=(92, 0), size=(80, 90), anchor="left", font=56,
+                                   text("count", "0", pos=(92, 0), size=(70, 90), anchor="left", font=56,
                                         bold=True, color=GOLD),
-                                   text("label", "STARS TO UNLOCK", pos=(-10, 0), size=(130, 100), anchor="right",
+                                   text("label", "STARS TO UNLOCK", pos=(-10, 0), size=(120, 100), anchor="right",
                                         font=28, bold=True),
                                ]))
-        slots.append(node(f"slot_{level}", [place({"type": "Image", "color": [0, 0, 0, 0]}, (x, 10),
-                                                  (340, 560))], kids))
+        slots.append(node(f"slot_{level}", [place({"type": "Image", "color": [0, 0, 0, 0]}, (x, 40),
+                                                  (340, 520))], kids))
     layers = []
     for k in range(n):
         layers.append(node(f"progress_{k}", None, [
@@ -212,14 +213,14 @@ def mode_panel(mode):
                                 "corner_radius": 16}, (0, -100), (900, 36), "bottom")]),
         ], shown=False))
     return node(f"mode_{mode}", None, [
-        text("mission", f"MISSION {mode}: {MISSION_NAMES[mode]}", pos=(0, 250), size=(1200, 70), anchor="top",
+        text("mission", f"MISSION {mode}: {MISSION_NAMES[mode]}", pos=(0, 262), size=(1200, 58), anchor="top",
              font=44, color=GOLD, bold=True),
     ] + slots + layers, shown=False)
 
 
 def level_selection_panel():
     return node("level_Selection", None, [
-        text("title", "SELECT LEVEL", pos=(0, 120), size=(1200, 120), anchor="top", font=84, bold=True,
+        text("title", "SELECT LEVEL", pos=(0, 150), size=(1000, 110), anchor="top", font=84, bold=True,
              color=GOLD),
         button("back_btn", "BACK", binding(LOGIC, "back_from_evel_Sel", component="level_selection"),
                pos=(60, 60), size=(240, 110), anchor="top_left", colors=GREY, font=44),
@@ -238,22 +239,35 @@ def top_bar():
     return node("top_bar", None, [
         balance("coins", coin_icon, -420),
         button("add_coins_btn", "+", binding(LOGIC, "show_watch_video_popUp", component="main_UI"),
-               pos=(-344, 52), size=(72, 72), anchor="top_right", colors=GREEN, font=56, radius=36),
+               pos=(-344, 52), size=(72, 72), anchor="top_right", colors=GREEN, font=44, radius=36),
         balance("stars", star_icon, -40),
     ])
 
 
+SETTINGS_PANEL = "/popup_canvas/setting_panel"
+
+
+def menu_settings_screen():
+    """The settings window: the shared settings screen with the sound switch on its sound page, the privacy
+    policy at its foot, and the reset of progress."""
+    y = settings_screen.row_y(0)
+    sound = [
+        text("sound_caption", "SOUND", pos=(400, y), size=(640, settings_screen.ROW_H), anchor="top_left", font=44,
+             bold=True, color=INK, align="left"),
+        button("sound_on", "ON", binding(LOGIC, "sound_on_func", component="main_UI"), pos=(1060, y),
+               size=(570, settings_screen.ROW_H), anchor="top_left", colors=GREEN, font=48, radius=24, shown=False),
+        button("soundOff", "OFF", binding(LOGIC, "sound_off_func", component="main_UI"), pos=(1060, y),
+               size=(570, settings_screen.ROW_H), anchor="top_left", colors=GREY, font=48, radius=24),
+    ]
+    footer = [button("privacy_btn", "PRIVACY POLICY", binding(LOGIC, "privacy_policy", component="main_UI"),
+                     pos=(40, -40), size=(520, 100), anchor="bottom_left", colors=BLUE, font=40, radius=24)]
+    return settings_screen.settings_screen("setting_panel", SETTINGS_PANEL,
+                                           binding(LOGIC, "hide_setting", component="main_UI"),
+                                           menu_extras={"sound": sound, "footer": footer})
+
+
 def windows():
-    settings = window("setting_panel", "SETTINGS", (900, 640), [
-        text("sound_caption", "SOUND", pos=(-170, -60), size=(300, 80), font=52, bold=True, color=INK),
-        button("sound_on", "ON", binding(LOGIC, "sound_on_func", component="main_UI"), pos=(170, -60),
-               size=(280, 120), colors=GREEN, font=52, shown=False),
-        button("soundOff", "OFF", binding(LOGIC, "sound_off_func", component="main_UI"), pos=(170, -60),
-               size=(280, 120), colors=GREY, font=52),
-        button("privacy_btn", "PRIVACY POLICY", binding(LOGIC, "privacy_policy", component="main_UI"),
-               pos=(0, 110), size=(560, 120), colors=BLUE, font=44),
-        close_button(LOGIC, "hide_setting", "main_UI"),
-    ])
+    settings = menu_settings_screen()
     exit_panel = window("exit_panel", "QUIT?", (900, 560), [
         text("question", "Do you really want to leave the game?", pos=(0, -30), size=(760, 140), font=48,
              color=INK),
@@ -281,7 +295,7 @@ def windows():
     ])
     pop_up = window("daily_pop_up", "YOU WON!", (960, 600), [
         coin_icon(pos=(0, -90), d=140),
-        text("message", "", pos=(0, 50), size=(820, 150), font=44, color=INK),
+        text("message", "", pos=(0, 50), size=(820, 130), font=44, color=INK),
         button("ok_btn", "OK", binding(LOGIC, "press_ok", component="daily_bonus"), pos=(0, -50),
                size=(360, 130), anchor="bottom", colors=GREEN, font=56),
     ])
@@ -317,7 +331,7 @@ def background():
         # A darker band along the bottom, under the row of small buttons.
         image("ground", [0.11, 0.07, 0.25, 0.9], size=(4000, 120), anchor="bottom"),
     ]
-    return image("background", SKY, size=(0, 0), anchor="stretch", children=deco)
+    return image("background", SKY, size=(0, 0), anchor="stretch", children=[overlay(d) for d in deco])
 
 
 def level_selection_fields():
@@ -359,8 +373,8 @@ def main_menu_scene(settings):
                "watch_video_panel": "/popup_canvas/watch_video_panel",
                "daily_reward": "/popup_canvas/daily_reward",
                "daily_reward_landscape": "/menu_canvas/main_menu_panel/daily_reward_landscape",
-               "sound_on": "/popup_canvas/setting_panel/window/sound_on",
-               "soundOff": "/popup_canvas/setting_panel/window/soundOff",
+               "sound_on": SETTINGS_PANEL + "/window/page_sound/sound_on",
+               "soundOff": SETTINGS_PANEL + "/window/page_sound/soundOff",
                "click": "/click",
                "store_page_prefix": settings["store"]["page_prefix"],
                "app_id": settings["store"]["app_id"],
@@ -433,8 +447,9 @@ def hint_panel_prefab():
                pos=(0, -50), size=(620, 120), anchor="bottom", colors=ORANGE, font=42),
         close_button("../../..", "hideHintPanel", "level_hint"),
     ])
+    # Drawn above the play screen's controls (order 10), so the crosshair never shows through the panel.
     return {"name": "hint_ui",
-            "components": [{"type": "Canvas", "order": 4}, hint],
+            "components": [{"type": "Canvas", "order": 11}, hint],
             "children": [
                 button("hint_btn", None, binding("..", "showHintPanel", component="level_hint"), pos=(-40, 180),
                        size=(300, 110), anchor="top_right", colors=PURPLE, radius=36, children=[

@@ -143,7 +143,13 @@ def follow_camera(teacher, start, offset, chest=False, priority=30):
     return obj("camera", pos=rnd(at), rot=look_rotation(at, look), comps=[
         {"type": "Camera", "fov": 55, "priority": priority},
         {"type": "camera_follow", "target": teacher + ("/chest" if chest else ""), "smoot_speed": 0.125,
-         "offset": list(offset)}])
+         "offset": list(offset)}, camera_clearance(teacher)])
+
+
+def camera_clearance(teacher):
+    """What keeps a following camera out of the walls, doors and ceilings between it and the teacher's chest
+    (it comes after the follow component, so it corrects the place the follow has just moved to)."""
+    return {"type": "camera_clearance", "target": teacher + "/chest", "subject": teacher}
 
 
 def route_teacher(start, yaw, script):
@@ -243,3 +249,13 @@ def exit_steps(final_cut_scene, from_upstairs=True):
 def gate_steps():
     """From a start in the street: through the main gate, which opens into the garden."""
     return door_steps((0.0, 0.0, -15.0), 1.5) + [{"do": "walk_to", "point": [0.3, 0.0, -12.0], "tolerance": 0.5}]
+
+
+def reckless(walkthrough):
+    """A level's walkthrough without its caution: every wait for the teacher to be out of the way dropped, so
+    he goes about his errand while she patrols, she sees him, chases him and catches him. After the catch the
+    steps that would move him are left undone, and a long wait lets the level end show the failure panel."""
+    def careful(step):
+        return step["do"] in ("wait_clear", "wait_near") or (
+            step["do"] == "wait_shown" and step.get("target", "").startswith("/cut_scenes/"))
+    return {"steps": [s for s in walkthrough["steps"] if not careful(s)] + [{"do": "wait", "seconds": 60}]}

@@ -229,12 +229,12 @@ def l3_cut_scene():
               "char_walk": f"{me}/teacher", "char_sit": f"{me}/teacher_sit",
               "char_walk_cam": f"{me}/camera", "char_sit_cam": f"{me}/sit_camera"}
     seat_yaw = yaw_of(L3_SEAT, tv)
-    # Behind her left shoulder, over the bed: her and the screen beyond.
-    cam_at = (-9.2, M + 1.6, 0.95)
+    # Behind her in the room's corner, over the bed: her and the screen beyond.
+    cam_at = (-9.55, M + 1.7, 0.45)
     return obj("l3_cut_scene", shown=False, children=[
         intro_teacher(start, -100, script), path,
         seated_teacher("teacher_sit", L3_SEAT, seat_yaw),
-        still_camera("sit_camera", cam_at, (-6.0, M + 1.0, 2.9)),
+        still_camera("sit_camera", cam_at, (-7.2, M + 0.8, 2.1)),
         follow_camera(f"{me}/teacher", start, (-1.6, 0.5, 0.8), chest=True)])
 
 

@@ -29,7 +29,8 @@ def level_m1l1():
             {"path": "model", "property": "scale", "keys": [[0, 1, 1, 1], [0.7, 1, 1, 1], [1.0, 0.2, 0.2, 0.2]]}]}]}
     trap = mouse_trap_model("mouse_trap", pos=(shelf[0], shelf[1] + 0.005, shelf[2]), rot=(0, 180, 0),
                             tag="mouse_trap", static=False, comps=[
-                                {"type": "BoxCollider", "size": [0.34, 0.12, 0.26], "center": [0, 0.05, 0],
+                                # Wider and taller than the trap itself, so a look at the shelf finds it.
+                                {"type": "BoxCollider", "size": [0.5, 0.26, 0.4], "center": [0, 0.1, 0],
                                  "layer": "prop", "nav": "none"}, trap_anim])
     paper_anim = {"type": "Animator", "enabled": False, "clip": "trap_set", "clip_defs": [
         {"name": "trap_set", "length": 1.0, "tracks": [
@@ -185,6 +186,8 @@ def m1l1_walkthrough():
         {"do": "tap_if_shown", "target": "/ui/skip/skip_btn"},
         {"do": "wait_shown", "target": "/ui/controls", "seconds": 30},
         {"do": "wait", "seconds": 0.5},
+        # The first play's card of how to play, read and put away.
+        {"do": "tap_if_shown", "target": "/ui/first_play/card/ok_btn"},
         # The main door, from its zone in front of it.
         {"do": "walk_to", "point": [0.0, 0.0, -1.0], "tolerance": 0.4},
         {"do": "tap", "target": b_door},
@@ -242,11 +245,26 @@ def m1l2_walkthrough():
     steps += [{"do": "walk_to", "point": round_leaf("door1"), "tolerance": 0.4},
               {"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
-    steps += door_steps((0.9, 3.2, 3.5))
+    steps += m1l2_wait_behind_door5_steps()
+    steps += [{"do": "walk_to", "point": [0.9, 3.2, 3.5], "tolerance": 0.4}]
     steps += use_steps(HOUSE.pos(spot("breakfast_bowl_table") + "/approach"), f"{lv}/aims/bowl_floor",
                        f"{lv}/bowl", 3.5)
     steps += [{"do": "walk_to", "point": round_leaf("door6"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("l2_finalCutScene")}
+
+
+def m1l2_wait_behind_door5_steps():
+    """With the salt: into the room across the hall from her breakfast room, its door shut behind him, while
+    she comes down from the top floor to her breakfast and goes round again (she never enters it, and a closed
+    door hides him); out once she is up at the top floor's front again, with time for the bowl and the way
+    out. The breakfast room's door is as she left it: the walk opens it if it is shut."""
+    return door_steps((-0.9, 3.2, 3.5)) + [
+        {"do": "walk_to", "point": round_leaf("door5"), "tolerance": 0.3},
+        {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0},
+        PT.wait_near("l2_teacher_walk", (4.6, 3.2, 5.2), 1.5),
+        PT.wait_near("l2_teacher_walk", (-3.2, 0.0, 3.0), 2.0),
+        PT.gone_up("l2_teacher_walk"),
+        {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
 
 
 def m1l2_reckless_walkthrough():

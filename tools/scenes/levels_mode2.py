@@ -65,7 +65,19 @@ def m2l1_final_cut_scene():
               "Crying": "/sounds/cry"}
     return obj("M2_l1_finalCutScene", shown=False, children=[
         route_teacher(start, -90, script), path,
-        follow_camera(f"{me}/teacher", start, (-1.0, 0.5, 1.0), chest=True)])
+        # Behind her right shoulder, so at the end it looks through the dressing room's doorway at her.
+        follow_camera(f"{me}/teacher", start, (-0.2, 0.6, -1.8), chest=True)])
+
+
+def m2l1_hide_in_dressing_room_steps():
+    """With the dress: the dressing room's door shut behind him while she comes back from the top floor past
+    her room and goes round again (a closed door hides him), then out once she has gone up once more. The
+    spot in the door's zone is clear of the leaf's swing."""
+    return [{"do": "walk_to", "point": [-7.9, 3.2, 5.3], "tolerance": 0.2},
+            {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0},
+            PT.wait_near("M2l1_teacher_walk", (-3.4, 3.2, 2.6), 1.5),
+            PT.gone_up("M2l1_teacher_walk"),
+            {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0}]
 
 
 def m2l1_walkthrough():
@@ -89,6 +101,7 @@ def m2l1_walkthrough():
     # whichever way he arrives.
     stand = (M2L1_DRESS_STAND[0], M2L1_DRESS_STAND[1], M2L1_DRESS_STAND[2] + 0.12)
     steps += use_steps(stand, f"{lv}/aims/dress_floor", f"{lv}/dress", 1.5, tolerance=0.1)
+    steps += m2l1_hide_in_dressing_room_steps()
     steps += [{"do": "walk_to", "point": [-8.2, 3.2, 3.0], "tolerance": 0.4},
               {"do": "walk_to", "point": round_leaf("door5"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("M2_l1_finalCutScene")}
@@ -147,7 +160,7 @@ def m2l2_final_cut_scene():
     in_hand = pizza_model("pizza_in_hand", pos=rnd([seat[0], seat[1] + 1.0, seat[2] - 0.38]), shown=False)
     return obj("M2_l2_finalCutScene", shown=False, children=[
         route_teacher(start, 90, script), path, in_hand,
-        follow_camera(f"{me}/teacher", start, (1.0, 1.4, -1.5))])
+        follow_camera(f"{me}/teacher", start, (1.0, 0.3, -1.5), chest=True)])
 
 
 # The far ends of her round: deep in the first floor's kitchen, and deep in the party room upstairs.
@@ -272,7 +285,9 @@ def m2l3_walkthrough():
 LEVELS = {"level_m2l1": level_m2l1, "level_m2l2": level_m2l2, "level_m2l3": level_m2l3}
 FINALS = {"M2_l1_finalCutScene": m2l1_final_cut_scene, "M2_l2_finalCutScene": m2l2_final_cut_scene,
           "M2_l3_finalCutScene": m2l3_final_cut_scene}
-WALKTHROUGHS = {"m2l1": m2l1_walkthrough, "m2l2": m2l2_walkthrough, "m2l3": m2l3_walkthrough}
+WALKTHROUGHS = {"m2l1": m2l1_walkthrough, "m2l2": m2l2_walkthrough, "m2l3": m2l3_walkthrough,
+                # Straight down to the kitchen for the chilli while she is on her way there: caught.
+                "m2l2_reckless": lambda: reckless(m2l2_walkthrough())}
 
 
 def hand_models():

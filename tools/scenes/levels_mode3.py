@@ -535,7 +535,9 @@ LEVELS = {"level_m3l1": level_m3l1, "level_m3l2": level_m3l2, "level_m3l3": leve
 FINALS = {"M3_l1_finalCutScene": m3l1_final_cut_scene, "M3_l2_finalCutScene": m3l2_final_cut_scene,
           "M3_l3_finalCutScene": m3l3_final_cut_scene, "M3_l4_finalCutScene": m3l4_final_cut_scene}
 WALKTHROUGHS = {"m3l1": m3l1_walkthrough, "m3l2": m3l2_walkthrough, "m3l3": m3l3_walkthrough,
-                "m3l4": m3l4_walkthrough}
+                "m3l4": m3l4_walkthrough,
+                # Gloves and spider without waiting for her: she sees him upstairs and runs him down.
+                "m3l4_reckless": lambda: reckless(m3l4_walkthrough())}
 
 
 def hand_models():

@@ -12,7 +12,8 @@ prank, and out to a far turn (the top floor's front, the party room, or her own 
 which her way back is long. Her eyes see only along her own floor and only ahead, so a careful player waits out
 of her sight (outside the main door, a floor below her, in a room off her way) until she turns away to the far
 end, and then has time for his errand. She patrols at 0.5 units a second and chases at 0.8; the player walks
-at 2, so a chase is lost by running, and she only catches a player who lets her come within a unit.
+at 1.6, so a chase is won only by a sustained run, and she catches a player who stands, dithers or runs into a
+room without another way out. A closed door hides him (her DoorOpener opens the doors on her way).
 
 A catch shows the level's caught sequence, /game/caught/<level>: her model standing over the player's spot,
 seen from where he fell, until `char_caught` loads the level end and its failure panel.
@@ -138,6 +139,24 @@ def sound(name, clip, loop=False):
     return node(name, [c])
 
 
+# The play screen's alarm frame, shown by the chasing walker (built with the controls canvas).
+SEEN_CUE = "/ui/controls/seen_cue"
+SEEN_RED = (0.95, 0.12, 0.08)
+
+
+def seen_marker():
+    """The mark over her head while she chases: a red exclamation mark that glows and bobs, seen from every
+    side and through the dim of the hall."""
+    glow = tuple(c * 0.8 for c in SEEN_RED)
+    mark = obj("mark", children=[
+        part("bar", "box", SEEN_RED, (0, 0.2, 0), size=(0.1, 0.3, 0.1), emissive=glow, static=False),
+        part("dot", "box", SEEN_RED, (0, -0.02, 0), size=(0.1, 0.1, 0.1), emissive=glow, static=False)])
+    bob = {"type": "Animator", "clip": "seen_bob", "clip_defs": [
+        {"name": "seen_bob", "length": 0.6, "loop": True, "tracks": [
+            {"path": "mark", "property": "position", "keys": [[0, 0, 0, 0], [0.3, 0, 0.08, 0], [0.6, 0, 0, 0]]}]}]}
+    return obj("seen_marker", pos=(0, 2.15, 0), shown=False, comps=[bob], children=[mark])
+
+
 def patrol_teacher(name):
     """The in-play teacher `name`: her model on the route with the walker, her eyes and her sounds."""
     r = ROUTES[name]
@@ -147,7 +166,9 @@ def patrol_teacher(name):
     walker = {"type": r["walker"], "teacher": me, "player": "/player", "canvas": "/ui/controls",
               "level_endPlayer": caught_path(name), "path": [f"{me}/path/{n}" for n in names],
               "detected_sound": f"{me}/teacher/sounds/chase", "killSound": f"{me}/teacher/sounds/alarm"}
-    kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]),
+    walker["seen_marker"] = f"{me}/teacher/seen_marker"
+    walker["seen_cue"] = SEEN_CUE
+    kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]), seen_marker(),
             node("sounds", None, [sound("chase", "chase_alarm", loop=True), sound("alarm", "trap_snap"),
                                   sound("yawn", "yawn")])]
     extra = []

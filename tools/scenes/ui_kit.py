@@ -109,3 +109,10 @@ def star_icon(name="icon", pos=(0, 0), anchor="center", d=64):
     # A star drawn with the shapes at hand: a gold disc with a bright cross.
     return image(name, [1.0, 0.86, 0.25], pos, (d, d), anchor, shape="circle", children=[
         image("shine", [1, 1, 0.85], size=(d * 0.66, d * 0.66), shape="crosshair", thickness=7)])
+
+
+def overlay(n):
+    """Marks a node's widget as meant to lie over its siblings or run past the screen's edge (decoration),
+    so the layout checks leave it out."""
+    n["components"][0]["overlay"] = True
+    return n

@@ -25,13 +25,19 @@ Module["printErr"] = function (line) {
 // another once it is done. pkSaves counts them, so a page (or a test) can tell when a write is durable:
 // once a copy that began after it has completed.
 Module["pkSaves"] = { requested: 0, started: 0, completed: 0, failed: 0, busy: false, loaded: false };
-function pkCopySaves() {
+// A copy lists the folder, waits for IndexedDB, then reads the files: one the game removed meanwhile
+// fails that copy, and the next one, which lists the folder anew, is tried at once.
+function pkCopySaves(attempt) {
   var s = Module["pkSaves"];
   var upTo = s.requested;
   s.busy = true;
   s.started = upTo;
   FS.syncfs(false, function (err) {
     s.busy = false;
+    if (err && (attempt || 0) < 3) {
+      pkCopySaves((attempt || 0) + 1);
+      return;
+    }
     if (err) {
       s.failed++;
       console.warn("saves: could not write to IndexedDB: " + err);

@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/core/printable.hpp"
+
 namespace pk {
 
 namespace {
@@ -91,23 +93,6 @@ bool is_authority(std::string_view authority) {
         }
     }
     return is_host_name(host);
-}
-
-// Makes an address safe to put on one log line: control characters and non-ASCII bytes become \xNN.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte >= 0x7f) {
-            constexpr std::string_view digits = "0123456789abcdef";
-            out += "\\x";
-            out += digits[byte >> 4U];
-            out += digits[byte & 0xfU];
-        } else {
-            out += c;
-        }
-    }
-    return out;
 }
 
 // Starts xdg-open with the address as its only argument, never through a shell. The launcher is started from
@@ -213,7 +198,7 @@ AppServices::AppServices(Log& log) : log_(log), clock_(real_local_now) {}
 
 bool AppServices::open_url(std::string_view url) {
     if (!is_web_address(url)) {
-        log_.warning("refused to open web address \"" + printable(url) + "\"");
+        log_.warning("refused to open web address " + quote_for_message(url));
         return false;
     }
     const std::string address(url);

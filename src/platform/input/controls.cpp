@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/screen_fit.hpp"
+
 namespace pk {
 
 namespace {
@@ -27,7 +29,7 @@ float axis(const InputSnapshot& s, Key plus_a, Key plus_b, Key minus_a, Key minu
 
 void ControlModel::stick(float dx, float dy, const ControlSettings& cfg, float& out_x, float& out_y) {
     out_x = out_y = 0;
-    float radius = std::max(cfg.joystick_radius, 1.0f);
+    float radius = std::max(cfg.radius(), 1.0f);
     float len = std::sqrt(dx * dx + dy * dy);
     float t = len / radius;
     float dz = std::clamp(cfg.dead_zone, 0.0f, 0.95f);
@@ -39,9 +41,13 @@ void ControlModel::stick(float dx, float dy, const ControlSettings& cfg, float& 
 }
 
 void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim) {
-    float scale = s.screen_h > 0 ? s.screen_h / 1080.0f : 1.0f;
-    float half = s.screen_w * 0.5f;
+    const float scale = fit_screen(s.screen_w, s.screen_h).scale;
+    const float half = s.screen_w * 0.5f;
+    const PlayerControls& player = settings_.player;
+    // The joystick's half of the screen and the look half; left-handed play swaps them.
+    auto on_stick_side = [&](float x) { return player.left_handed ? x >= half : x < half; };
     auto claimed = [&](float x, float y) { return claim && claim(x, y); };
+    const float look_y_sign = player.invert_look ? 1.0f : -1.0f;
 
     float move_x = s.move_x, move_y = s.move_y;
 
@@ -50,9 +56,9 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
             const TouchPoint& t = s.touches[i];
             if (t.phase != TouchPhase::began || claimed(t.x, t.y))
                 continue;
-            if (t.x < half && !joystick_)
+            if (on_stick_side(t.x) && !joystick_)
                 joystick_ = Finger{t.id, t.x, t.y, t.x, t.y};
-            else if (t.x >= half && !look_)
+            else if (!on_stick_side(t.x) && !look_)
                 look_ = Finger{t.id, t.x, t.y, t.x, t.y};
         }
         if (joystick_) {
@@ -73,8 +79,9 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
             if (!t) {
                 look_.reset();
             } else {
-                s.look_dx += (t->x - look_->ax) / scale * settings_.touch_look_degrees;
-                s.look_dy -= (t->y - look_->ay) / scale * settings_.touch_look_degrees;
+                float k = settings_.touch_look_degrees * player.look_sensitivity / scale;
+                s.look_dx += (t->x - look_->ax) * k;
+                s.look_dy += (t->y - look_->ay) * k * look_y_sign;
                 look_->ax = t->x;
                 look_->ay = t->y;
                 if (t->phase == TouchPhase::ended)
@@ -97,15 +104,16 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
     s.move_y = move_y;
 
     if (!s.mouse_from_touch) {
-        // A left-button drag looks only when it starts on the right half and off any widget; the right
+        // A left-button drag looks only when it starts on the look half and off any widget; the right
         // button looks wherever it is held, as on desktops.
         if (s.mouse_down)
-            mouse_look_ = s.mouse_x >= half && !claimed(s.mouse_x, s.mouse_y);
+            mouse_look_ = !on_stick_side(s.mouse_x) && !claimed(s.mouse_x, s.mouse_y);
         if (!s.mouse_held)
             mouse_look_ = false;
         if (s.mouse_relative || mouse_look_ || s.mouse_right_held) {
-            s.look_dx += s.mouse_dx / scale * settings_.mouse_look_degrees;
-            s.look_dy -= s.mouse_dy / scale * settings_.mouse_look_degrees;
+            float k = settings_.mouse_look_degrees * player.look_sensitivity / scale;
+            s.look_dx += s.mouse_dx * k;
+            s.look_dy += s.mouse_dy * k * look_y_sign;
         }
     } else {
         mouse_look_ = false;
@@ -123,12 +131,14 @@ void ControlModel::release() {
     mouse_look_ = false;
 }
 
-JoystickView ControlModel::joystick_view(bool touch_controls, float screen_h) const {
+JoystickView ControlModel::joystick_view(bool touch_controls, float screen_w, float screen_h) const {
     JoystickView v;
     v.visible = touch_controls;
-    float scale = screen_h > 0 ? screen_h / 1080.0f : 1.0f;
-    v.radius = settings_.joystick_radius * scale;
+    const ScreenFit fit = fit_screen(screen_w, screen_h);
+    const float scale = fit.scale;
+    v.radius = settings_.radius() * scale;
     v.idle_alpha = settings_.idle_alpha;
+    v.opacity = std::clamp(settings_.player.joystick_opacity, 0.0f, 1.0f);
     if (joystick_) {
         v.held = true;
         v.centre_x = joystick_->ax;
@@ -142,8 +152,13 @@ JoystickView ControlModel::joystick_view(bool touch_controls, float screen_h) co
         v.knob_x = v.centre_x + dx;
         v.knob_y = v.centre_y + dy;
     } else {
-        v.centre_x = v.knob_x = settings_.rest_x * scale;
-        v.centre_y = v.knob_y = screen_h - settings_.rest_y * scale;
+        // At rest in the safe area's lower corner on the joystick's side, far enough in for a large ring.
+        const float margin = settings_.radius() + 20;
+        float in_x = std::max(settings_.rest_x, margin) * scale;
+        float in_y = std::max(settings_.rest_y, margin) * scale;
+        v.centre_x = v.knob_x =
+            settings_.player.left_handed ? fit.safe_x + fit.safe_w - in_x : fit.safe_x + in_x;
+        v.centre_y = v.knob_y = fit.safe_y + fit.safe_h - in_y;
     }
     return v;
 }

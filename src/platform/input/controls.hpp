@@ -11,7 +11,17 @@
 
 namespace pk {
 
-// Tunables of the on-screen controls. Distances are reference pixels of a 1080-pixel-high screen.
+// What the player chose for the controls (from the settings screen).
+struct PlayerControls {
+    float look_sensitivity = 1;  // multiplies every look drag and mouse motion
+    bool invert_look = false;    // dragging up looks down
+    float joystick_scale = 1;    // multiplies the joystick's radius
+    float joystick_opacity = 1;  // multiplies how strongly the joystick is drawn
+    bool left_handed = false;    // joystick on the right half, look area on the left
+};
+
+// Tunables of the on-screen controls. Distances are reference pixels of the 1920x1080 reference screen
+// as it fits the window (ScreenFit), so the controls scale with the widgets.
 struct ControlSettings {
     float joystick_radius = 150;
     float dead_zone = 0.08f;           // fraction of the radius where the stick gives nothing
@@ -19,6 +29,10 @@ struct ControlSettings {
     float mouse_look_degrees = 0.15f;  // degrees per reference pixel of mouse motion
     float rest_x = 260, rest_y = 260;  // idle joystick centre, from the bottom-left corner
     float idle_alpha = 0.25f;          // opacity of the idle ring
+    PlayerControls player;
+
+    // The joystick's radius with the player's size applied, reference pixels.
+    float radius() const { return joystick_radius * player.joystick_scale; }
 };
 
 // Where the joystick is drawn this frame, in window pixels.
@@ -29,6 +43,7 @@ struct JoystickView {
     float knob_x = 0, knob_y = 0;
     float radius = 0;
     float idle_alpha = 0.25f;
+    float opacity = 1;  // multiplies the alpha of the ring and knob
 };
 
 class ControlModel {
@@ -42,14 +57,14 @@ public:
     // Forgets held fingers and buttons (a scene was unloaded, the controls went away).
     void release();
     // The joystick as it should be drawn for the last applied frame.
-    JoystickView joystick_view(bool touch_controls, float screen_h) const;
+    JoystickView joystick_view(bool touch_controls, float screen_w, float screen_h) const;
 
     // Tunables of the controls.
     ControlSettings& settings() { return settings_; }
     const ControlSettings& settings() const { return settings_; }
 
     // Stick vector for a drag of (dx, dy) reference pixels from the centre: zero inside the dead zone,
-    // rising to length 1 at the radius, clamped beyond. +y of the result is up on screen.
+    // rising to length 1 at the (player-sized) radius, clamped beyond. +y of the result is up on screen.
     static void stick(float dx, float dy, const ControlSettings& cfg, float& out_x, float& out_y);
 
 private:

@@ -12,38 +12,6 @@ namespace pk {
 
 namespace {
 
-Key key_of(SDL_Scancode sc) {
-    switch (sc) {
-    case SDL_SCANCODE_W:
-        return Key::w;
-    case SDL_SCANCODE_A:
-        return Key::a;
-    case SDL_SCANCODE_S:
-        return Key::s;
-    case SDL_SCANCODE_D:
-        return Key::d;
-    case SDL_SCANCODE_UP:
-        return Key::up;
-    case SDL_SCANCODE_DOWN:
-        return Key::down;
-    case SDL_SCANCODE_LEFT:
-        return Key::left;
-    case SDL_SCANCODE_RIGHT:
-        return Key::right;
-    case SDL_SCANCODE_E:
-        return Key::e;
-    case SDL_SCANCODE_SPACE:
-        return Key::space;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_AC_BACK:
-        return Key::escape;  // a phone's back key pauses like Escape
-    case SDL_SCANCODE_F11:
-        return Key::f11;
-    default:
-        return Key::count;
-    }
-}
-
 uint32_t key_bit(Key k) {
     return 1u << static_cast<int>(k);
 }
@@ -87,19 +55,30 @@ void InputModule::stop_recording() {
     recorder_.reset();
 }
 
+void InputModule::queue_key(int scancode, bool down) {
+    if (down)
+        pressed_scancode_ = scancode;
+    RawInputEvent r;
+    r.key = keymap_.key_of(scancode);
+    if (r.key == Key::count)
+        return;
+    r.kind = down ? RawInputEvent::Kind::key_down : RawInputEvent::Kind::key_up;
+    queue_.push_back(r);
+}
+
+std::optional<int> InputModule::take_pressed_scancode() {
+    return std::exchange(pressed_scancode_, std::nullopt);
+}
+
 void InputModule::handle_sdl_event(const void* sdl_event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdl_event);
     RawInputEvent r;
     switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        if (e.key.repeat)
-            return;
-        r.key = key_of(e.key.keysym.scancode);
-        if (r.key == Key::count)
-            return;
-        r.kind = e.type == SDL_KEYDOWN ? RawInputEvent::Kind::key_down : RawInputEvent::Kind::key_up;
-        break;
+        if (!e.key.repeat)
+            queue_key(static_cast<int>(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+        return;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT && e.button.button != SDL_BUTTON_RIGHT)

@@ -7,12 +7,14 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/frame_hooks.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/input_provider.hpp"
 #include "platform/input/input_snapshot.hpp"
+#include "platform/input/keymap.hpp"
 
 namespace pk {
 
@@ -52,6 +54,13 @@ public:
     void handle_sdl_event(const void* sdl_event);
     // Queues an event as if the window had reported it.
     void queue_event(const RawInputEvent& e) { queue_.push_back(e); }
+    // Queues a key going down or up by its scancode, as the keymap reads it.
+    void queue_key(int scancode, bool down);
+    // The scancode of the last key that went down since the last call, whatever it is bound to (the
+    // settings screen waits on it to rebind a key).
+    std::optional<int> take_pressed_scancode();
+    // Which key does what.
+    Keymap& keymap() { return keymap_; }
 
     // Reads input from `p` instead of the window from now on (null: back to the window).
     void set_provider(std::unique_ptr<InputProvider> p);
@@ -75,7 +84,7 @@ public:
     ControlSettings& control_settings() { return controls_.settings(); }
     // The joystick as it should be drawn this frame.
     JoystickView joystick_view() const {
-        return controls_.joystick_view(touch_controls(), snapshot_.screen_h);
+        return controls_.joystick_view(touch_controls(), snapshot_.screen_w, snapshot_.screen_h);
     }
 
     // Lets the user interface take pointers that go down on its widgets, so no control grabs them.
@@ -101,6 +110,8 @@ private:
     std::unique_ptr<InputProvider> provider_;
     std::unique_ptr<InputRecorder> recorder_;
     ControlModel controls_;
+    Keymap keymap_;
+    std::optional<int> pressed_scancode_;
     ControlModel::PointerClaim claim_;
     bool touch_always_ = false;
     int touch_holds_ = 0;

@@ -61,6 +61,10 @@ Vec3 NavAgent::velocity() const {
     return world_ ? world_->agent_velocity(*this) : Vec3{};
 }
 
+int NavAgent::next_corners(Vec3* out, int max) const {
+    return world_ ? world_->agent_corners(*this, out, max) : 0;
+}
+
 bool NavAgent::warp(const Vec3& p) {
     return world_ && world_->agent_warp(*this, p);
 }

@@ -43,6 +43,14 @@ public:
     bool warp(const Vec3& p);
     // True while the agent stands on the navigation mesh and is moved by it.
     bool on_mesh() const { return slot_ >= 0; }
+    // Holds the agent where it stands (it stops at once) or lets it go on; its speed and destination are
+    // kept, so whoever sets them need not know about the hold.
+    void hold(bool on) { held_ = on; }
+    // True while held.
+    bool held() const { return held_; }
+    // The next corners of the way it is walking, nearest first (at most `max`, written to `out`); 0 while no
+    // path is being followed.
+    int next_corners(Vec3* out, int max) const;
 
     // Joins the scene's NavWorld, on the mesh point nearest to its object (within a few units).
     void on_enable() override;
@@ -65,6 +73,7 @@ private:
     bool tried_ = false;      // placement tried at `tried_at_` without finding the mesh
     Vec3 tried_at_{};
     bool warned_ = false;
+    bool held_ = false;
 };
 
 }  // namespace pk

@@ -354,6 +354,12 @@ void NavWorld::tune(NavAgent& a, float dt) {
             p.maxSpeed = want;
         }
     }
+    if (a.held_) {
+        // Held: no speed, and none left over, so it stands still this very frame.
+        p.maxSpeed = 0;
+        for (float* v : {ag->vel, ag->nvel, ag->dvel})
+            v[0] = v[1] = v[2] = 0;
+    }
     ag->params = p;
 }
 
@@ -437,6 +443,20 @@ Vec3 NavWorld::agent_velocity(const NavAgent& a) const {
     if (!crowd_ || a.slot_ < 0)
         return {};
     return to_vec(crowd_->crowd->getAgent(a.slot_)->vel);
+}
+
+int NavWorld::agent_corners(const NavAgent& a, Vec3* out, int max) const {
+    if (!crowd_ || a.slot_ < 0)
+        return 0;
+    const dtCrowdAgent* ag = crowd_->crowd->getAgent(a.slot_);
+    // While a new goal is being planned the corners of the way walked so far still hold: that is where the
+    // agent goes until the new path arrives.
+    if (ag->targetState == DT_CROWDAGENT_TARGET_NONE || ag->targetState == DT_CROWDAGENT_TARGET_FAILED)
+        return 0;
+    const int n = std::min(ag->ncorners, max);
+    for (int i = 0; i < n; ++i)
+        out[i] = to_vec(&ag->cornerVerts[i * 3]);
+    return n;
 }
 
 bool NavWorld::agent_warp(NavAgent& a, const Vec3& p) {

@@ -77,6 +77,7 @@ private:
     bool agent_partial(const NavAgent& a) const;
     Vec3 agent_velocity(const NavAgent& a) const;
     bool agent_warp(NavAgent& a, const Vec3& p);
+    int agent_corners(const NavAgent& a, Vec3* out, int max) const;
 
     void attach(NavAgent& a);
     void detach(NavAgent& a);

@@ -189,6 +189,12 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
     }
     const double elapsed = now - step_start_;
     SceneObject* player = scene.find_with_tag(player_tag_);
+    // Taken away: the game hid the player it had shown in this scene (a catch, the final cut scene).
+    if (scene.name() != player_scene_)
+        had_player_ = false, player_scene_ = scene.name();
+    if (player)
+        had_player_ = true;
+    const bool taken_away = !player && had_player_;
 
     switch (step.kind) {
     case Step::Kind::wait:
@@ -239,6 +245,8 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
             return fail("no object at " + step.target);
         if (!o->shown() && step.kind == Step::Kind::tap_if_shown)
             return finish_step("skipped (not shown)");
+        if (!o->shown() && taken_away)
+            return finish_step("skipped (the player was taken away)");
         if (!o->shown()) {
             if (elapsed > 10)
                 return fail("the button is not shown");
@@ -263,6 +271,10 @@ void Autopilot::fill(InputSnapshot& s, Scene& scene) {
         // began): the walk has done what it was for.
         if (step.kind == Step::Kind::walk_to && elapsed > 0)
             return finish_step("done (the player was taken away)");
+        // Once taken away (caught, or gone into the final cut scene) he is not given back: the steps that
+        // would move him are left undone, and the waits after them still run.
+        if (taken_away)
+            return finish_step("skipped (the player was taken away)");
         return fail("no shown object tagged \"" + player_tag_ + "\"");
     }
     if (elapsed > step_timeout_)
@@ -374,6 +386,11 @@ bool Autopilot::steer_face(InputSnapshot& s, Scene& scene, SceneObject& player, 
     float pitch = fp ? fp->pitch() : 0.0f;
     float want_yaw = degrees(std::atan2(target.x - from.x, target.z - from.z));
     float want_pitch = degrees(std::atan2(target.y - from.y, horizontal(from, target)));
+    // A point almost under the eyes is looked at as far down as the view goes: where the walk stopped
+    // depends on the frame times, and a few centimetres nearer would otherwise ask for a pitch past the
+    // limit.
+    if (fp)
+        want_pitch = std::clamp(want_pitch, fp->min_pitch, fp->max_pitch);
     float dy = angle_delta(want_yaw, yaw), dp = want_pitch - pitch;
     if (std::abs(dy) < 1.0f && std::abs(dp) < 1.0f)
         return true;

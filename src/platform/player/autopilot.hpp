@@ -23,17 +23,28 @@ class SceneObject;
 class Autopilot : public InputProvider {
 public:
     struct Step {
-        enum class Kind { walk_to, face, action, tap, tap_if_shown, wait, wait_shown, wait_hidden, wait_clear,
-                          wait_near, call };
+        enum class Kind {
+            walk_to,
+            face,
+            action,
+            tap,
+            tap_if_shown,
+            wait,
+            wait_shown,
+            wait_hidden,
+            wait_clear,
+            wait_near,
+            call
+        };
         Kind kind = Kind::wait;
-        Vec3 point{};              // walk_to: where (when `target` is empty)
-        std::string target;        // an object path: walk_to / face / tap / wait_shown / wait_hidden
-        float tolerance = 0.45f;   // walk_to: arrival radius
-        double seconds = 0;        // wait: how long; wait_shown/_hidden/_clear/_near: the longest wait
-        float distance = 0;        // wait_clear / wait_near: how far from `point` the watcher must be (or within)
-        bool facing = true;        // wait_clear: also wait while she faces `point`
+        Vec3 point{};             // walk_to: where (when `target` is empty)
+        std::string target;       // an object path: walk_to / face / tap / wait_shown / wait_hidden
+        float tolerance = 0.45f;  // walk_to: arrival radius
+        double seconds = 0;       // wait: how long; wait_shown/_hidden/_clear/_near: the longest wait
+        float distance = 0;  // wait_clear / wait_near: how far from `point` the watcher must be (or within)
+        bool facing = true;  // wait_clear: also wait while she faces `point`
         std::function<void(Scene&)> fn;  // call
-        std::string label;         // how the step is reported
+        std::string label;               // how the step is reported
     };
 
     // Walks to `p`, or to the object at `path`.
@@ -55,7 +66,8 @@ public:
     // Waits until the object at `watcher` is hidden, on another floor than `point` (1.6 or more above or
     // below it), or farther than `distance` from it across the floor and (with `facing`) not facing it, at
     // most `timeout` game seconds: the moment to cross a place she watches.
-    void wait_clear(const std::string& watcher, Vec3 point, float distance, double timeout, bool facing = true);
+    void wait_clear(const std::string& watcher, Vec3 point, float distance, double timeout,
+                    bool facing = true);
     // Waits until the object at `watcher` is shown on the floor of `point` and within `distance` of it
     // across the floor, at most `timeout` game seconds: she has gone where she is out of the way.
     void wait_near(const std::string& watcher, Vec3 point, float distance, double timeout);
@@ -103,6 +115,9 @@ private:
     float best_distance_ = 1e9f;
     double best_time_ = 0;
     int door_presses_ = 0;
+    // Whether the player was shown at some frame of the scene named `player_scene_`.
+    bool had_player_ = false;
+    std::string player_scene_;
     bool release_tap_ = false;
     float tap_x_ = 0, tap_y_ = 0;
 };

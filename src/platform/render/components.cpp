@@ -89,6 +89,16 @@ void Camera::destroyed() {
         r->views_changed();
 }
 
+void Room::destroyed() {
+    if (auto* r = renderer_of(*this))
+        r->rooms_changed();
+}
+
+void Portal::destroyed() {
+    if (auto* r = renderer_of(*this))
+        r->rooms_changed();
+}
+
 void Lighting::created() {
     if (auto* r = renderer_of(*this))
         r->views_changed();

@@ -1,8 +1,9 @@
 #pragma once
 // The components the renderer draws: MeshRenderer (a procedural shape with a material), Camera (the view)
-// and Lighting (sun, shadows and sky of a scene).
+// and Lighting (sun, shadows and sky of a scene); Room and Portal tell it what a view can see.
 
 #include <string_view>
+#include <vector>
 
 #include "platform/math/math.hpp"
 #include "platform/scene/component.hpp"
@@ -82,6 +83,28 @@ public:
     float shadow_distance = 24.0f;  // metres around the camera that receive sun shadows
 
     void created() override;
+    void destroyed() override;
+};
+
+// A room of a building: a box of `size` centred on its object (world axes after its object's transform).
+// Rooms and portals are read when the scene loads; a view draws only the rooms it sees through open portals,
+// and renderers belong to the rooms their bounds touch (what lies outside every room is the outside).
+class Room : public Component {
+public:
+    Vec3 size{1, 1, 1};
+
+    void destroyed() override;
+};
+
+// An opening between two rooms, or between a room and the outside (one room given): a doorway, a stair
+// opening, a window. A box of `size` centred on its object covers the opening. It is closed while one of its
+// `blockers` (a door leaf, a window pane) is shown and stands where the scene put it.
+class Portal : public Component {
+public:
+    Vec3 size{1, 1, 1};
+    std::vector<Room*> rooms;
+    std::vector<MeshRenderer*> blockers;
+
     void destroyed() override;
 };
 

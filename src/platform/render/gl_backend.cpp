@@ -18,6 +18,7 @@
 #include "platform/render/mesh.hpp"
 #include "platform/render/render_backend.hpp"
 #include "platform/render/render_math.hpp"
+#include "platform/render/room_graph.hpp"
 #include "platform/render/shaders.hpp"
 #include "platform/render/static_batches.hpp"
 #include "platform/render/window.hpp"
@@ -34,6 +35,9 @@ constexpr int k_shadow_size = 1024;
 constexpr float k_shadow_step_texels = 64;
 // A single renderer that has not moved for this many frames is drawn into the kept map of the static scene.
 constexpr uint64_t k_settle_frames = 30;
+// Curved casters go into the shadow map at this level of detail wherever the camera is, so the kept map
+// stays valid while it moves; a shadow-map texel is larger than what the finer levels add.
+constexpr int k_shadow_detail = 1;
 
 struct GpuMesh {
     ShapeParams shape;
@@ -142,17 +146,30 @@ public:
 
     bool is_null() const override { return false; }
 
-    void scene_loaded(const std::vector<MeshRenderer*>& meshes) override {
+    void scene_loaded(const std::vector<MeshRenderer*>& meshes, const std::vector<Room*>& rooms,
+                      const std::vector<Portal*>& portals) override {
         release_batches();
         forget_shadows();
-        batches_.build(meshes);
+        rooms_.build(rooms, portals);
+        // Renderers kept from the last scene are placed in the new rooms when next drawn.
+        for (auto& [r, st] : still_)
+            st = {};
+        batches_.build(meshes, &rooms_);
         gpu_batches_.resize(batches_.batches().size());
         for (size_t i = 0; i < gpu_batches_.size(); ++i)
             make_batch(gpu_batches_[i], batches_.batches()[i]);
     }
 
+    void rooms_changed() override {
+        rooms_.clear();
+        for (auto& [r, st] : still_)
+            st.rooms = 0;
+        forget_shadows();
+    }
+
     void scene_unloading() override {
         batches_.clear();
+        rooms_.clear();
         release_batches();
         forget_shadows();
     }
@@ -161,6 +178,7 @@ public:
         if (r.merged())
             batches_.forget(r);
         still_.erase(&r);
+        rooms_.forget_blocker(r);
         if (kept_casters_.erase(&r))
             static_shadow_valid_ = false;
     }
@@ -471,9 +489,11 @@ private:
             }
     }
 
-    // Draws the chunks of batch `i` that `frustum` sees, neighbouring ones in one call; returns the calls
-    // made and adds the triangles drawn to `triangles`.
-    int draw_chunks(size_t i, const Frustum& frustum, long& triangles) {
+    // Draws the chunks of batch `i` that `pick` chooses, neighbouring ones in one call; `pick(chunk)` gives
+    // the level of detail to draw it at, or -1 to leave it out. Returns the calls made and adds the triangles
+    // drawn to `triangles`.
+    template <class Pick>
+    int draw_chunks(size_t i, const Pick& pick, long& triangles) {
         const GpuBatch& g = gpu_batches_[i];
         if (g.count == 0)
             return 0;
@@ -491,24 +511,56 @@ private:
             count = 0;
         };
         for (const StaticBatches::Chunk& k : batches_.batches()[i].chunks) {
-            if (k.count == 0 || !frustum.sees_box(k.lo, k.hi))
+            if (k.count == 0)
                 continue;
-            if (count > 0 && first + count != k.first)
+            int detail = pick(k);
+            if (detail < 0)
+                continue;
+            auto [k_first, k_count] = k.range(detail);
+            if (count > 0 && first + count != k_first)
                 flush();
             if (count == 0)
-                first = k.first;
-            count += k.count;
+                first = k_first;
+            count += k_count;
         }
         flush();
         return calls;
+    }
+
+    // The level of detail of a chunk of curved shapes in this frame's view, by the size on screen of its
+    // largest shape at the chunk's nearest point.
+    int view_detail(const StaticBatches::Chunk& k) const {
+        if (k.detail_radius == 0)
+            return 0;
+        Vec3 nearest{std::clamp(eye_.x, k.lo.x, k.hi.x), std::clamp(eye_.y, k.lo.y, k.hi.y),
+                     std::clamp(eye_.z, k.lo.z, k.hi.z)};
+        return detail_for_screen_radius(
+            screen_radius(k.detail_radius, (nearest - eye_).length(), fov_, view_h_));
+    }
+
+    // Whether a chunk is drawn in this frame's view, and at which level of detail (-1: not drawn).
+    int pick_for_view(const StaticBatches::Chunk& k, const Frustum& frustum) const {
+        if (!frustum.sees_box(k.lo, k.hi) || (cull_rooms_ && !rooms_.sees(k.rooms, k.lo, k.hi)))
+            return -1;
+        return view_detail(k);
+    }
+
+    // Whether a chunk casts into the sun's map: in its box, and in a room the light of a seen room can come
+    // from.
+    int pick_for_shadow(const StaticBatches::Chunk& k, const Frustum& frustum) const {
+        if (!frustum.sees_box(k.lo, k.hi) || (cull_rooms_ && !rooms_.lit(k.rooms)))
+            return -1;
+        return k.detail_radius > 0 ? k_shadow_detail : 0;
     }
 
     // ---- the frame -------------------------------------------------------------------------------------
 
     struct Single {
         const MeshRenderer* r;
-        const GpuMesh* mesh;
+        const GpuMesh* mesh;         // at the level of detail of this frame's view
+        const GpuMesh* shadow_mesh;  // at the shadow map's
         Mat4 model;
+        RoomGraph::SetId rooms;
     };
 
     void collect_singles(const RenderFrame& f) {
@@ -516,16 +568,50 @@ private:
         for (MeshRenderer* r : *f.meshes) {
             if (r->merged() || !r->active())
                 continue;
-            const GpuMesh& m = mesh_for(shape_of(*r));
-            singles_.push_back({r, &m, r->object().world_matrix() * translation(r->offset)});
             Still& st = still_[r];
-            if (st.mesh != &m || !same(st.model, singles_.back().model))
-                st = {&m, singles_.back().model, frames_};
+            ShapeParams shape = shape_of(*r);
+            if (!st.levels[0] || !(st.levels[0]->shape == shape)) {
+                const int levels = is_curved(shape.shape) ? k_detail_levels : 1;
+                for (int d = 0; d < k_detail_levels; ++d) {
+                    shape.detail = std::min(d, levels - 1);
+                    st.levels[static_cast<size_t>(d)] = &mesh_for(shape);
+                }
+                st.mesh = nullptr;
+            }
+            Mat4 model = r->object().world_matrix() * translation(r->offset);
+            float radius = st.levels[0]->radius * max_scale(model);
+            Vec3 centre = model.transform_point({0, 0, 0});
+            if (st.mesh != st.levels[0] || !same(st.model, model)) {
+                Vec3 half{radius, radius, radius};
+                st = {st.levels[0], model, frames_, st.levels, rooms_.set_of(centre - half, centre + half)};
+            }
+            int detail = is_curved(r->mesh)
+                             ? detail_for_screen_radius(screen_radius(
+                                   radius, std::max(0.0f, (centre - eye_).length() - radius), fov_, view_h_))
+                             : 0;
+            singles_.push_back({r, st.levels[static_cast<size_t>(detail)],
+                                st.levels[is_curved(r->mesh) ? k_shadow_detail : 0], model, st.rooms});
         }
     }
 
     bool visible(const Frustum& fr, const Single& s) const {
         return fr.sees(s.model.transform_point({0, 0, 0}), s.mesh->radius * max_scale(s.model));
+    }
+
+    // Seen by this frame's view: in the frustum, and through the rectangle of a room it touches.
+    bool seen(const Frustum& fr, const Single& s) const {
+        if (!visible(fr, s))
+            return false;
+        if (!cull_rooms_)
+            return true;
+        Vec3 c = s.model.transform_point({0, 0, 0});
+        float r = s.mesh->radius * max_scale(s.model);
+        return rooms_.sees(s.rooms, c - Vec3{r, r, r}, c + Vec3{r, r, r});
+    }
+
+    // Casting into the sun's map: in its box, and in a room the light of a seen room can come from.
+    bool casts(const Frustum& fr, const Single& s) const {
+        return visible(fr, s) && (!cull_rooms_ || rooms_.lit(s.rooms));
     }
 
     void draw_scene(const RenderFrame& f, const Light& light) {
@@ -537,6 +623,14 @@ private:
         float far_clip = std::max(near_clip * 2, f.camera->far_clip);
         float fov = std::clamp(f.camera->fov, 1.0f, 170.0f);
         Mat4 view_proj = perspective(fov, aspect, near_clip, far_clip) * view_matrix(eye_pos, eye_rot);
+        eye_ = eye_pos;
+        fov_ = fov;
+        view_h_ = height_;
+        cull_rooms_ = f.room_culling && !rooms_.empty();
+        if (cull_rooms_) {
+            rooms_.look(eye_pos, view_proj);
+            stats_.rooms_seen = rooms_.seen_count();
+        }
         collect_singles(f);
 
         bool shadows = light.shadows && shadow_ok_;
@@ -555,7 +649,7 @@ private:
         // however many walls stand behind each other.
         Frustum frustum(view_proj);
         // Single renderers are in it too: doors left out of it let whole rooms behind them be shaded.
-        stats_.prepass_draw_calls = draw_depth(view_proj, frustum, true);
+        stats_.prepass_draw_calls = draw_view_depth(view_proj, frustum);
         gl_.DepthMask(GL_FALSE);
         gl_.Enable(GL_DEPTH_TEST);
         gl_.Enable(GL_CULL_FACE);
@@ -575,13 +669,15 @@ private:
             gl_.UniformMatrix4fv(p.model, 1, GL_FALSE, identity.m);
             gl_.UniformMatrix3fv(p.normal_mat, 1, GL_FALSE, identity3.m);
             gl_.UniformMatrix4fv(p.pattern_space, 1, GL_FALSE, identity.m);
-            int calls = draw_chunks(i, frustum, stats_.triangles);
+            int calls = draw_chunks(
+                i, [&](const StaticBatches::Chunk& k) { return pick_for_view(k, frustum); },
+                stats_.triangles);
             stats_.draw_calls += calls;
             stats_.mesh_draw_calls += calls;
         }
 
         for (const Single& s : singles_) {
-            if (!visible(frustum, s))
+            if (!seen(frustum, s))
                 continue;
             const MeshRenderer& r = *s.r;
             const MeshProgram& p = use_mesh_program(r.pattern, shadows);
@@ -643,31 +739,37 @@ private:
         settled_.clear();
         size_t kept_seen = 0;
         for (const Single& s : singles_) {
-            if (!visible(frustum, s))
+            if (!casts(frustum, s))
                 continue;
             bool settled = frames_ - still_[s.r].since >= k_settle_frames;
             if (settled)
                 settled_.push_back(&s);
             auto kept = kept_casters_.find(s.r);
-            if (kept != kept_casters_.end() && kept->second.mesh == s.mesh &&
+            if (kept != kept_casters_.end() && kept->second.mesh == s.shadow_mesh &&
                 same(kept->second.model, s.model)) {
                 ++kept_seen;
                 continue;
             }
             if (settled)
                 box_moved = true;
-            casters_.push_back({s.mesh, s.model});
+            casters_.push_back({s.shadow_mesh, s.model});
         }
         if (kept_seen != kept_casters_.size())
+            box_moved = true;
+        // The kept map holds the casters of the rooms lit when it was drawn: others lit now need it again.
+        static const std::vector<char> k_everything;
+        const std::vector<char>& lit = cull_rooms_ ? rooms_.lit_rooms() : k_everything;
+        if (lit != kept_lit_)
             box_moved = true;
         if (box_moved) {
             kept_casters_.clear();
             casters_.clear();
+            kept_lit_ = lit;
             for (const Single* s : settled_)
-                kept_casters_[s->r] = {s->mesh, s->model};
+                kept_casters_[s->r] = {s->shadow_mesh, s->model};
             for (const Single& s : singles_)
-                if (visible(frustum, s) && !kept_casters_.count(s.r))
-                    casters_.push_back({s.mesh, s.model});
+                if (casts(frustum, s) && !kept_casters_.count(s.r))
+                    casters_.push_back({s.shadow_mesh, s.model});
         }
         if (!box_moved && shadow_valid_ && casters_ == drawn_casters_)
             return;
@@ -678,7 +780,7 @@ private:
         if (box_moved) {
             gl_.BindFramebuffer(GL_FRAMEBUFFER, static_shadow_fbo_);
             gl_.Clear(GL_DEPTH_BUFFER_BIT);
-            stats_.shadow_draw_calls += draw_depth(light_vp, frustum, false, true, false);
+            stats_.shadow_draw_calls += draw_static_casters(light_vp, frustum);
             for (const auto& [r, c] : kept_casters_) {
                 gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, c.model.m);
                 gl_.BindVertexArray(c.mesh->vao);
@@ -723,11 +825,8 @@ private:
         kept_casters_.clear();
     }
 
-    // Draws the shown meshes that `frustum` sees depth only through `vp` (the static batches, the single
-    // renderers or both); returns the number of draw calls.
-    int draw_depth(const Mat4& vp, const Frustum& frustum, bool cull_back_faces, bool batches = true,
-                   bool singles = true) {
-        int calls = 0;
+    // Sets up a depth-only pass through `vp`, culling back faces or not.
+    void begin_depth(const Mat4& vp, bool cull_back_faces) {
         gl_.Enable(GL_DEPTH_TEST);
         gl_.DepthMask(GL_TRUE);
         gl_.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -740,23 +839,46 @@ private:
         gl_.UniformMatrix4fv(depth_.view_proj, 1, GL_FALSE, vp.m);
         Mat4 identity;
         gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, identity.m);
-        long triangles = 0;
-        for (size_t i = 0; i < gpu_batches_.size() && batches; ++i)
-            calls += draw_chunks(i, frustum, triangles);
-        for (const Single& s : singles_) {
-            if (!singles || !visible(frustum, s))
-                continue;
-            gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, s.model.m);
-            if (cull_back_faces)
-                gl_.FrontFace(determinant3(s.model) < 0 ? GL_CCW : GL_CW);
-            gl_.BindVertexArray(s.mesh->vao);
-            gl_.DrawElements(GL_TRIANGLES, s.mesh->count, GL_UNSIGNED_INT, nullptr);
-            ++calls;
-        }
+    }
+
+    void end_depth(int calls) {
         gl_.FrontFace(GL_CW);
         gl_.BindVertexArray(0);
         gl_.ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         stats_.draw_calls += calls;
+    }
+
+    // The depth of everything this frame's view sees (static batches and single renderers), back faces
+    // culled; returns the number of draw calls.
+    int draw_view_depth(const Mat4& vp, const Frustum& frustum) {
+        begin_depth(vp, true);
+        int calls = 0;
+        long triangles = 0;
+        for (size_t i = 0; i < gpu_batches_.size(); ++i)
+            calls += draw_chunks(
+                i, [&](const StaticBatches::Chunk& k) { return pick_for_view(k, frustum); }, triangles);
+        for (const Single& s : singles_) {
+            if (!seen(frustum, s))
+                continue;
+            gl_.UniformMatrix4fv(depth_.model, 1, GL_FALSE, s.model.m);
+            gl_.FrontFace(determinant3(s.model) < 0 ? GL_CCW : GL_CW);
+            gl_.BindVertexArray(s.mesh->vao);
+            gl_.DrawElements(GL_TRIANGLES, s.mesh->count, GL_UNSIGNED_INT, nullptr);
+            ++calls;
+        }
+        end_depth(calls);
+        return calls;
+    }
+
+    // The static batches' casters into the sun's map through `vp` (both faces); returns the draw calls.
+    int draw_static_casters(const Mat4& vp, const Frustum& frustum) {
+        begin_depth(vp, false);
+        int calls = 0;
+        long triangles = 0;
+        for (size_t i = 0; i < gpu_batches_.size(); ++i)
+            calls += draw_chunks(
+                i, [&](const StaticBatches::Chunk& k) { return pick_for_shadow(k, frustum); }, triangles);
+        end_depth(calls);
         return calls;
     }
 
@@ -928,10 +1050,19 @@ private:
         const GpuMesh* mesh = nullptr;
         Mat4 model;
         uint64_t since = 0;
+        std::array<const GpuMesh*, k_detail_levels> levels{};  // its shape at each level of detail
+        RoomGraph::SetId rooms = 0;                            // the rooms it touches where it stands
     };
     std::unordered_map<const MeshRenderer*, Still> still_;
     std::unordered_map<const MeshRenderer*, Caster> kept_casters_;
     std::vector<const Single*> settled_;
+    std::vector<char> kept_lit_;  // the rooms whose casters the kept map holds (empty: every room)
+    RoomGraph rooms_;
+    // This frame's view, for levels of detail and room culling.
+    Vec3 eye_;
+    float fov_ = 60;
+    int view_h_ = 720;
+    bool cull_rooms_ = false;
     GLuint empty_vao_ = 0, particle_vao_ = 0, particle_vbo_ = 0, ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_tex_ = 0, atlas_tex_ = 0;
     const UiAtlas* atlas_src_ = nullptr;

@@ -7,11 +7,14 @@ namespace pk {
 
 namespace {
 
-constexpr int k_segments = 24;  // around the Y axis
-constexpr int k_rings = 12;     // pole to pole on a sphere
+// Segments around the Y axis and rings pole to pole on a sphere, by level of detail.
+constexpr int k_segments_by_detail[k_detail_levels] = {24, 12, 8};
+constexpr int k_rings_by_detail[k_detail_levels] = {12, 6, 4};
 
 struct Builder {
     MeshData& m;
+    int segments;
+    int rings;
 
     uint32_t vertex(const Vec3& p, const Vec3& n) {
         m.vertices.push_back({p, n.normalized()});
@@ -43,23 +46,23 @@ struct Builder {
     void disc(float y, float r, float facing) {
         Vec3 n{0, facing, 0};
         uint32_t centre = vertex({0, y, 0}, n);
-        for (int i = 0; i <= k_segments; ++i) {
-            float a = 2 * k_pi * static_cast<float>(i) / k_segments;
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * k_pi * static_cast<float>(i) / segments;
             uint32_t v = vertex({r * std::cos(a), y, r * std::sin(a)}, n);
             if (i > 0)
                 tri(centre, v - 1, v);
         }
     }
-    // Joins two rings of k_segments + 1 vertices each.
+    // Joins two rings of segments + 1 vertices each.
     void band(uint32_t ring0, uint32_t ring1) {
-        for (uint32_t i = 0; i < k_segments; ++i)
+        for (uint32_t i = 0; i < static_cast<uint32_t>(segments); ++i)
             quad(ring0 + i, ring0 + i + 1, ring1 + i + 1, ring1 + i);
     }
     // A ring of vertices at latitude `lat` (radians) of a sphere of radius r whose centre sits at y.
     uint32_t sphere_ring(float lat, float r, float y) {
         uint32_t first = static_cast<uint32_t>(m.vertices.size());
-        for (int i = 0; i <= k_segments; ++i) {
-            float a = 2 * k_pi * static_cast<float>(i) / k_segments;
+        for (int i = 0; i <= segments; ++i) {
+            float a = 2 * k_pi * static_cast<float>(i) / segments;
             Vec3 n{std::cos(lat) * std::cos(a), std::sin(lat), std::cos(lat) * std::sin(a)};
             vertex(Vec3{0, y, 0} + n * r, n);
         }
@@ -80,9 +83,9 @@ void make_box(Builder& b, Vec3 h) {
 void make_rounded(Builder& b, float r, float half_gap) {
     uint32_t prev = 0;
     bool have_prev = false;
-    for (int i = 0; i <= k_rings; ++i) {
-        float lat = -k_pi / 2 + k_pi * static_cast<float>(i) / k_rings;
-        if (i == k_rings / 2 && half_gap > 0) {
+    for (int i = 0; i <= b.rings; ++i) {
+        float lat = -k_pi / 2 + k_pi * static_cast<float>(i) / b.rings;
+        if (i == b.rings / 2 && half_gap > 0) {
             // The equator twice: the bottom hemisphere's top ring and the top hemisphere's bottom ring.
             uint32_t low = b.sphere_ring(0, r, -half_gap);
             b.band(prev, low);
@@ -103,12 +106,12 @@ void make_cylinder(Builder& b, float r, float h) {
     uint32_t bottom = static_cast<uint32_t>(b.m.vertices.size());
     for (int ring = 0; ring < 2; ++ring) {
         float y = ring == 0 ? -h / 2 : h / 2;
-        for (int i = 0; i <= k_segments; ++i) {
-            float a = 2 * k_pi * static_cast<float>(i) / k_segments;
+        for (int i = 0; i <= b.segments; ++i) {
+            float a = 2 * k_pi * static_cast<float>(i) / b.segments;
             b.vertex({r * std::cos(a), y, r * std::sin(a)}, {std::cos(a), 0, std::sin(a)});
         }
     }
-    b.band(bottom, bottom + k_segments + 1);
+    b.band(bottom, bottom + static_cast<uint32_t>(b.segments) + 1);
     b.disc(h / 2, r, 1);
     b.disc(-h / 2, r, -1);
 }
@@ -117,9 +120,9 @@ void make_cone(Builder& b, float r, float h) {
     // Each side triangle has its own apex vertex so the apex normal follows the face it belongs to.
     float len = std::sqrt(r * r + h * h);
     auto slope_normal = [&](float a) { return Vec3{std::cos(a) * h / len, r / len, std::sin(a) * h / len}; };
-    for (int i = 0; i < k_segments; ++i) {
-        float a0 = 2 * k_pi * static_cast<float>(i) / k_segments;
-        float a1 = 2 * k_pi * static_cast<float>(i + 1) / k_segments;
+    for (int i = 0; i < b.segments; ++i) {
+        float a0 = 2 * k_pi * static_cast<float>(i) / b.segments;
+        float a1 = 2 * k_pi * static_cast<float>(i + 1) / b.segments;
         uint32_t v0 = b.vertex({r * std::cos(a0), -h / 2, r * std::sin(a0)}, slope_normal(a0));
         uint32_t v1 = b.vertex({r * std::cos(a1), -h / 2, r * std::sin(a1)}, slope_normal(a1));
         uint32_t apex = b.vertex({0, h / 2, 0}, slope_normal((a0 + a1) / 2));
@@ -141,9 +144,28 @@ ShapeParams shape_of(const MeshRenderer& r) {
     return {r.mesh, r.size, r.radius, r.height};
 }
 
+bool is_curved(MeshShape s) {
+    return s == MeshShape::sphere || s == MeshShape::cylinder || s == MeshShape::capsule ||
+           s == MeshShape::cone;
+}
+
+int detail_for_screen_radius(float pixels) {
+    // The coarser rings stay within about a pixel of the true outline at these sizes: 12 segments miss it
+    // by 3.4% of the radius, 8 by 7.6%.
+    if (pixels >= 30)
+        return 0;
+    return pixels >= 13 ? 1 : 2;
+}
+
+float screen_radius(float radius, float distance, float fov_y_deg, int view_height) {
+    float t = std::tan(radians(std::clamp(fov_y_deg, 1.0f, 170.0f)) * 0.5f);
+    return radius * (0.5f * static_cast<float>(view_height)) / (std::max(distance, 1e-3f) * t);
+}
+
 MeshData make_mesh(const ShapeParams& p) {
     MeshData m;
-    Builder b{m};
+    const int detail = std::clamp(p.detail, 0, k_detail_levels - 1);
+    Builder b{m, k_segments_by_detail[detail], k_rings_by_detail[detail]};
     float r = std::abs(p.radius);
     float h = std::abs(p.height);
     Vec3 half = Vec3{std::abs(p.size.x), std::abs(p.size.y), std::abs(p.size.z)} * 0.5f;

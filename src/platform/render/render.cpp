@@ -36,6 +36,11 @@ void register_render_components(ComponentRegistry& registry) {
         .field("ambient", &Lighting::ambient)
         .field("shadows", &Lighting::shadows)
         .field("shadow_distance", &Lighting::shadow_distance);
+    registry.add<Room>("Room").field("size", &Room::size);
+    registry.add<Portal>("Portal")
+        .field("size", &Portal::size)
+        .field("rooms", &Portal::rooms)
+        .field("blockers", &Portal::blockers);
 }
 
 void install_renderer(Engine& engine, const RenderConfig& config) {

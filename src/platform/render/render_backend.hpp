@@ -19,6 +19,7 @@ struct RenderFrame {
     const std::vector<MeshRenderer*>* meshes = nullptr;  // every created renderer, in no particular order
     const std::vector<ParticleDraw>* particles = nullptr;
     const UiDrawList* ui = nullptr;
+    bool room_culling = true;  // draw only the rooms the camera sees (false: everything in view)
 };
 
 class RenderBackend {
@@ -26,8 +27,12 @@ public:
     virtual ~RenderBackend() = default;
     // True for the backend that draws nothing.
     virtual bool is_null() const = 0;
-    // A scene was loaded: `meshes` are its created renderers, ready to be merged.
-    virtual void scene_loaded(const std::vector<MeshRenderer*>& meshes) = 0;
+    // A scene was loaded: `meshes` are its created renderers, ready to be merged, placed in its `rooms`
+    // joined by its `portals` (both may be empty). Throws EngineError when the rooms do not fit together.
+    virtual void scene_loaded(const std::vector<MeshRenderer*>& meshes, const std::vector<Room*>& rooms,
+                              const std::vector<Portal*>& portals) = 0;
+    // A room or portal is going away: from now on everything in view is drawn.
+    virtual void rooms_changed() = 0;
     // The scene is going away: drop everything tied to its renderers.
     virtual void scene_unloading() = 0;
     // A renderer is being destroyed.

@@ -16,7 +16,9 @@ namespace {
 class NullBackend final : public RenderBackend {
 public:
     bool is_null() const override { return true; }
-    void scene_loaded(const std::vector<MeshRenderer*>&) override {}
+    void scene_loaded(const std::vector<MeshRenderer*>&, const std::vector<Room*>&,
+                      const std::vector<Portal*>&) override {}
+    void rooms_changed() override {}
     void scene_unloading() override {}
     void mesh_removed(MeshRenderer&) override {}
     void draw(const RenderFrame&) override { ++stats_.frames; }
@@ -93,9 +95,13 @@ void Renderer::views_changed() {
     views_dirty_ = true;
 }
 
-void Renderer::scene_loaded(Scene&) {
+void Renderer::rooms_changed() {
+    backend_->rooms_changed();
+}
+
+void Renderer::scene_loaded(Scene& scene) {
     views_dirty_ = true;
-    backend_->scene_loaded(meshes_);
+    backend_->scene_loaded(meshes_, scene.all_of<Room>(), scene.all_of<Portal>());
 }
 
 void Renderer::scene_unloading(Scene&) {
@@ -113,6 +119,7 @@ void Renderer::render(Scene& scene) {
     f.meshes = &meshes_;
     f.particles = &particles_;
     f.ui = ui_;
+    f.room_culling = room_culling_;
     backend_->draw(f);
     particles_.clear();
     if (screenshot_ && !screenshot_done_ && scene.time().time() >= screenshot_at_) {

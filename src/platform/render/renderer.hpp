@@ -19,6 +19,8 @@ namespace pk {
 class Camera;
 class Lighting;
 class MeshRenderer;
+class Portal;
+class Room;
 class Scene;
 class Window;
 struct UiDrawList;
@@ -32,9 +34,10 @@ struct RenderStats {
     int merged_batches = 0;      // merged static buffers of the scene
     int merged_objects = 0;      // static renderers drawn from them
     int single_objects = 0;      // renderers drawn one by one in the main pass (after culling)
-    long triangles = 0;          // triangles of the main pass
-    int gl_errors = 0;           // GL errors seen since the renderer started (0 on a healthy context)
-    uint64_t frames = 0;         // frames drawn
+    int rooms_seen = 0;   // rooms the camera sees through open portals (the outside counts; 0: no rooms)
+    long triangles = 0;   // triangles of the main pass
+    int gl_errors = 0;    // GL errors seen since the renderer started (0 on a healthy context)
+    uint64_t frames = 0;  // frames drawn
 };
 
 // A backend does the drawing; the null backend of headless runs does nothing.
@@ -67,10 +70,15 @@ public:
     // The scene's lighting (first active one), or null for the defaults.
     Lighting* current_lighting(Scene& scene);
 
-    // MeshRenderer, Camera and Lighting report their creation and destruction here.
+    // Whether a view draws only the rooms it sees through open portals (on by default); off, it draws
+    // everything in view, for comparing pictures.
+    void set_room_culling(bool on) { room_culling_ = on; }
+
+    // MeshRenderer, Camera, Lighting, Room and Portal report their creation and destruction here.
     void add_mesh(MeshRenderer& r);
     void remove_mesh(MeshRenderer& r);
     void views_changed();
+    void rooms_changed();
 
     void scene_loaded(Scene& scene) override;
     void scene_unloading(Scene& scene) override;
@@ -82,6 +90,7 @@ private:
     std::vector<Camera*> cameras_;
     std::vector<Lighting*> lightings_;
     bool views_dirty_ = true;
+    bool room_culling_ = true;
     std::vector<ParticleDraw> particles_;
     const UiDrawList* ui_ = nullptr;
     std::optional<std::filesystem::path> screenshot_;

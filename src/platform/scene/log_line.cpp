@@ -20,7 +20,7 @@ void LogLine::fire() {
     log().line(text);
     if (!store_key.empty()) {
         if (add)
-            store().atomically([&](StoreTxn& t) { t.set(store_key, t.get(store_key) + store_value); });
+            store().add(store_key, store_value);
         else
             store().set(store_key, store_value);
     }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -28,6 +29,10 @@ public:
     virtual int32_t get(std::string_view key) const = 0;
     // Writes key within the step; it becomes visible to others only when the whole step commits.
     virtual void set(std::string_view key, int32_t value) = 0;
+    // Adds delta to key's value as the database holds it inside this step (another copy of the game
+    // writing the same folder included), held at the ends of the 32-bit range instead of wrapping;
+    // returns the new value.
+    virtual int32_t add(std::string_view key, int32_t delta) = 0;
 };
 
 // Persistent 32-bit integers under case-sensitive text keys; 0 when absent; keys are never deleted.
@@ -44,11 +49,27 @@ public:
     // Runs step under the store's lock as one transaction, committed before return; other threads' calls
     // wait. If step throws, none of its writes take effect and the exception propagates.
     virtual void atomically(const std::function<void(StoreTxn&)>& step) = 0;
+    // Adds delta to key in one atomic step (StoreTxn::add) and returns the new value. Every total that
+    // is added to goes through here, so two copies of the game on one folder never lose each other's
+    // additions.
+    int32_t add(std::string_view key, int32_t delta) {
+        int32_t now = 0;
+        atomically([&](StoreTxn& txn) { now = txn.add(key, delta); });
+        return now;
+    }
     // Every key=value, sorted by key (byte order).
     virtual std::vector<std::pair<std::string, int32_t>> entries() const = 0;
     // The database file's path, or ":memory:".
     virtual std::string location() const = 0;
 };
+
+// a + b, held at the ends of the 32-bit range instead of wrapping.
+inline int32_t saturating_add(int32_t a, int32_t b) {
+    const int64_t sum = static_cast<int64_t>(a) + b;
+    constexpr int64_t lo = std::numeric_limits<int32_t>::min();
+    constexpr int64_t hi = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(sum < lo ? lo : sum > hi ? hi : sum);
+}
 
 // Opens (creating if needed) DIR/progress.db. A file that is not a valid database is moved aside as
 // DIR/progress.db.corrupt-YYYYMMDDTHHMMSSZ (UTC) together with its -wal/-shm/-journal companions, `warn`
@@ -60,6 +81,13 @@ std::unique_ptr<ProgressStore> open_sqlite_store(const std::filesystem::path& di
 
 // A store that lives only in memory (tests, --data-dir none); same semantics, nothing persisted.
 std::unique_ptr<ProgressStore> make_memory_store();
+
+// Wraps `shared` so that each key named in `local` is this copy's own once it has written it: reads give
+// back what this copy wrote last, whatever another copy of the game on the same folder writes meanwhile.
+// Writes still reach `shared`, so the next start sees the last value any copy wrote; until this copy
+// writes a local key it reads the shared value. Every other key is passed straight through.
+std::unique_ptr<ProgressStore> keep_keys_local(std::unique_ptr<ProgressStore> shared,
+                                               const std::vector<std::string>& local);
 
 // Name of the database file that open_sqlite_store uses inside its folder.
 inline constexpr std::string_view progress_db_name = "progress.db";

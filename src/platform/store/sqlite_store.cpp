@@ -10,6 +10,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/core/printable.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/store/sqlite_tools.hpp"
 #include "platform/store/staged_txn.hpp"
@@ -28,6 +29,15 @@ constexpr int busy_timeout_ms = 5000;
 constexpr const char* upsert_sql =
     "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value";
 constexpr const char* select_all_sql = "SELECT key, value FROM prefs";
+// An addition against the value the file holds now, held at the ends of the 32-bit range. A value a hand
+// edit left outside 32 bits, fractional or not a number counts as read_value reads it (clamped, cut to a
+// whole number, 0), so the sum stored here is the one the in-memory copy would compute.
+constexpr const char* add_sql =
+    "INSERT INTO prefs(key, value) VALUES(?1, ?2) ON CONFLICT(key) DO UPDATE SET value = "
+    "max(-2147483648, min(2147483647, ?2 + CASE typeof(value) "
+    "WHEN 'integer' THEN max(-2147483648, min(2147483647, value)) "
+    "WHEN 'real' THEN CAST(max(-2147483648.0, min(2147483647.0, value)) AS INTEGER) "
+    "ELSE 0 END)) RETURNING value";
 
 // Thrown while opening when the file is not a usable progress database; the opener moves it aside.
 struct NotADatabase {
@@ -60,8 +70,12 @@ private:
     sqlite3_stmt* stmt_;
 };
 
-std::string quoted(std::string_view key) {
-    return "\"" + std::string(key) + "\"";
+// Lower case, for comparing SQLite's declared column types.
+std::string lowered(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
 }
 
 class SqliteStore final : public ProgressStore {
@@ -108,6 +122,7 @@ public:
         commit_ = prepare("COMMIT");
         rollback_ = prepare("ROLLBACK");
         upsert_ = prepare(upsert_sql);
+        add_ = prepare(add_sql);
         select_all_ = prepare(select_all_sql);
         data_version_stmt_ = prepare("PRAGMA data_version");
 
@@ -126,7 +141,7 @@ public:
         store_detail::check_key(key);
         const std::lock_guard lock(mutex_);
         run_step([&](StoreTxn& txn) { txn.set(key, value); },
-                 " (writing " + quoted(key) + " = " + std::to_string(value) + ")");
+                 " (writing " + quote_for_message(key) + " = " + std::to_string(value) + ")");
     }
 
     void atomically(const std::function<void(StoreTxn&)>& step) override {
@@ -191,7 +206,8 @@ private:
             return;
         if (rc != SQLITE_ROW)
             fail_open(rc);
-        for (const char* sql : {select_all_sql, upsert_sql}) {
+        check_columns();
+        for (const char* sql : {select_all_sql, upsert_sql, add_sql}) {
             sqlite3_stmt* raw = nullptr;
             const int prepared = sqlite3_prepare_v2(db_.get(), sql, -1, &raw, nullptr);
             const StmtPtr stmt(raw);
@@ -200,6 +216,41 @@ private:
             }
             if (prepared != SQLITE_OK)
                 fail_open(prepared);
+        }
+    }
+
+    // The table must be the one this game makes: "key" TEXT as its primary key and "value" INTEGER. With
+    // other column types SQLite converts silently (an INTEGER key stores "12" as 12, a TEXT value stores
+    // every number as text), so progress would read back wrong rather than fail.
+    void check_columns() {
+        const StmtPtr info =
+            prepare_setup("SELECT name, type, pk FROM pragma_table_info('prefs') ORDER BY cid");
+        std::string found;
+        bool fits = true;
+        int column = 0;
+        int rc = 0;
+        constexpr struct {
+            const char* name;
+            const char* type;
+            int pk;
+        } expected[] = {{"key", "text", 1}, {"value", "integer", 0}};
+        while ((rc = sqlite3_step(info.get())) == SQLITE_ROW) {
+            const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 0));
+            const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(info.get(), 1));
+            const std::string n = name ? name : "", t = type ? type : "";
+            const int pk = sqlite3_column_int(info.get(), 2);
+            found += (found.empty() ? "" : ", ") + printable(cut_for_message(n)) + " " +
+                     (t.empty() ? std::string("(no type)") : printable(cut_for_message(t))) +
+                     (pk ? " PRIMARY KEY" : "");
+            fits = fits && column < 2 && n == expected[column].name && lowered(t) == expected[column].type &&
+                   (pk != 0) == (expected[column].pk != 0);
+            ++column;
+        }
+        if (rc != SQLITE_DONE)
+            fail_open(rc);
+        if (!fits || column != 2) {
+            throw NotADatabase{"its prefs table has the columns " + found +
+                               ", not key TEXT PRIMARY KEY, value INTEGER"};
         }
     }
 
@@ -308,8 +359,8 @@ private:
             if (v >= lo && v <= hi)
                 return static_cast<int32_t>(v);
             const int32_t clamped = v < lo ? lo : hi;
-            notify("progress store " + path_ + ": key " + quoted(key) + " holds " + std::to_string(v) +
-                   ", outside the 32-bit range; using " + std::to_string(clamped));
+            notify("progress store " + path_ + ": key " + quote_for_message(key) + " holds " +
+                   std::to_string(v) + ", outside the 32-bit range; using " + std::to_string(clamped));
             return clamped;
         }
         case SQLITE_FLOAT: {
@@ -318,14 +369,14 @@ private:
                                     : v <= lo ? lo
                                     : v >= hi ? hi
                                               : static_cast<int32_t>(v);
-            notify("progress store " + path_ + ": key " + quoted(key) + " holds " + std::to_string(v) +
-                   ", not a whole number; using " + std::to_string(clamped));
+            notify("progress store " + path_ + ": key " + quote_for_message(key) + " holds " +
+                   std::to_string(v) + ", not a whole number; using " + std::to_string(clamped));
             return clamped;
         }
         default: {
             const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(row, 1));
-            notify("progress store " + path_ + ": key " + quoted(key) + " holds \"" + (text ? text : "") +
-                   "\", not a number; using 0");
+            notify("progress store " + path_ + ": key " + quote_for_message(key) + " holds " +
+                   quote_for_message(text ? text : "") + ", not a number; using 0");
             return 0;
         }
         }
@@ -338,8 +389,9 @@ private:
         step_done(begin_.get(), Phase::write, context);
         try {
             reload_if_changed(Phase::write);
-            store_detail::StagedTxn txn(cache_,
-                                        [this](std::string_view key, int32_t value) { upsert(key, value); });
+            store_detail::StagedTxn txn(
+                cache_, [this](std::string_view key, int32_t value) { upsert(key, value); },
+                [this](std::string_view key, int32_t delta) { return add_in_file(key, delta); });
             {
                 const auto inside = owner_.enter();
                 step(txn);
@@ -365,15 +417,35 @@ private:
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_DONE) {
             throw StoreError("cannot write progress store " + path_ + ": " + error_text() + " (writing " +
-                             quoted(key) + " = " + std::to_string(value) + ")");
+                             quote_for_message(key) + " = " + std::to_string(value) + ")");
         }
+    }
+
+    // Adds to key in the database inside the open transaction; returns the value now stored.
+    int32_t add_in_file(std::string_view key, int32_t delta) {
+        sqlite3_stmt* stmt = add_.get();
+        const ResetOnExit reset(stmt);
+        sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int(stmt, 2, delta);
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) {
+            throw StoreError("cannot write progress store " + path_ + ": " + error_text() + " (adding " +
+                             std::to_string(delta) + " to " + quote_for_message(key) + ")");
+        }
+        const sqlite3_int64 now = sqlite3_column_int64(stmt, 0);
+        // Step to the end so the statement's write is complete before the transaction goes on.
+        if (const int done = sqlite3_step(stmt); done != SQLITE_DONE) {
+            throw StoreError("cannot write progress store " + path_ + ": " + error_text() + " (adding " +
+                             std::to_string(delta) + " to " + quote_for_message(key) + ")");
+        }
+        return static_cast<int32_t>(now);
     }
 
     std::string path_;
     Warn warn_;
     // Declared before the statements so it is closed after they are finalized.
     DbPtr db_;
-    StmtPtr begin_, commit_, rollback_, upsert_, select_all_, data_version_stmt_;
+    StmtPtr begin_, commit_, rollback_, upsert_, add_, select_all_, data_version_stmt_;
 
     mutable std::mutex mutex_;
     ValueMap cache_;

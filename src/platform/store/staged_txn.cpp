@@ -1,5 +1,7 @@
 #include "platform/store/staged_txn.hpp"
 
+#include "platform/core/printable.hpp"
+
 namespace pk::store_detail {
 
 void check_key(std::string_view key) {
@@ -7,8 +9,8 @@ void check_key(std::string_view key) {
         throw StoreError("progress store key is empty");
     if (key.find('\0') != std::string_view::npos) {
         std::string shown;
-        for (const char c : key)
-            shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        for (const char c : cut_for_message(key))
+            shown += c == '\0' ? std::string("\\0") : printable(std::string_view(&c, 1));
         throw StoreError("progress store key \"" + shown + "\" contains a NUL character");
     }
 }

@@ -29,14 +29,17 @@ inline int32_t lookup(const ValueMap& map, std::string_view key) {
 void check_key(std::string_view key);
 
 // Buffers a step's writes over a base map; `write_through` (may be empty) is told each write as it
-// happens so a database can fail it early, before the buffer records it.
+// happens so a database can fail it early, before the buffer records it. `add_through` (may be empty)
+// performs an addition in the database and returns the value it stored; without it an addition is
+// worked out from the buffer and the base.
 class StagedTxn final : public StoreTxn {
 public:
     using WriteThrough = std::function<void(std::string_view key, int32_t value)>;
+    using AddThrough = std::function<int32_t(std::string_view key, int32_t delta)>;
 
     // Wraps base, which must stay unchanged while the step runs.
-    StagedTxn(const ValueMap& base, WriteThrough write_through)
-        : base_(base), write_through_(std::move(write_through)) {}
+    StagedTxn(const ValueMap& base, WriteThrough write_through, AddThrough add_through = {})
+        : base_(base), write_through_(std::move(write_through)), add_through_(std::move(add_through)) {}
 
     // Staged value of key, else the base value, else 0.
     int32_t get(std::string_view key) const override {
@@ -52,12 +55,21 @@ public:
         staged_.insert_or_assign(std::string(key), value);
     }
 
+    // Checks the key, adds in the database (or over the buffer), then stages the sum.
+    int32_t add(std::string_view key, int32_t delta) override {
+        check_key(key);
+        const int32_t sum = add_through_ ? add_through_(key, delta) : saturating_add(get(key), delta);
+        staged_.insert_or_assign(std::string(key), sum);
+        return sum;
+    }
+
     // The writes the step made, for merging into the base once committed.
     ValueMap& staged() { return staged_; }
 
 private:
     const ValueMap& base_;
     WriteThrough write_through_;
+    AddThrough add_through_;
     ValueMap staged_;
 };
 

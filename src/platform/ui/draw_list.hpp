@@ -12,17 +12,17 @@ struct UiColor {
 };
 
 struct UiQuad {
-    float x0, y0, x1, y1;          // pixel rectangle
+    float x0, y0, x1, y1;                  // pixel rectangle
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0;  // atlas coordinates when textured
     UiColor color;
-    bool textured = false;          // sample the font atlas's alpha, tinted by color
-    float corner_radius = 0;        // rounded corners in pixels (0 = square)
+    bool textured = false;    // sample the font atlas's alpha, tinted by color
+    float corner_radius = 0;  // rounded corners in pixels (0 = square)
 };
 
 struct UiAtlas {
     int width = 0, height = 0;
-    std::vector<uint8_t> alpha;     // one byte per texel
-    uint64_t version = 0;           // bumped when the texels change
+    std::vector<uint8_t> alpha;  // one byte per texel
+    uint64_t version = 0;        // bumped when the texels change
 };
 
 struct UiDrawList {

@@ -16,7 +16,9 @@ TypeBuilder<T>& layout_fields(TypeBuilder<T>& b) {
     // Members of the Widget base, seen as members of T so the builder takes them.
     b.field("anchor", static_cast<UiAnchor T::*>(&Widget::anchor))
         .field("pos", static_cast<UiVec2 T::*>(&Widget::pos))
-        .field("size", static_cast<UiVec2 T::*>(&Widget::size));
+        .field("size", static_cast<UiVec2 T::*>(&Widget::size))
+        .field("handed", static_cast<bool T::*>(&Widget::handed))
+        .field("overlay", static_cast<bool T::*>(&Widget::overlay));
     return b;
 }
 

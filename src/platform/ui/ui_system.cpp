@@ -1,6 +1,7 @@
 #include "platform/ui/ui_system.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <unordered_map>
 
@@ -27,7 +28,68 @@ uint64_t& font_paths_version() {
 
 constexpr int64_t k_mouse_pointer = std::numeric_limits<int64_t>::min();
 
+// What high contrast aims for: 4.5:1 is the floor, the margin keeps rounding in the renderer above it.
+constexpr float k_contrast_goal = 4.75f;
+
+UiAnchor mirrored(UiAnchor a) {
+    switch (a) {
+    case UiAnchor::top_left:
+        return UiAnchor::top_right;
+    case UiAnchor::top_right:
+        return UiAnchor::top_left;
+    case UiAnchor::left:
+        return UiAnchor::right;
+    case UiAnchor::right:
+        return UiAnchor::left;
+    case UiAnchor::bottom_left:
+        return UiAnchor::bottom_right;
+    case UiAnchor::bottom_right:
+        return UiAnchor::bottom_left;
+    default:
+        return a;
+    }
+}
+
+UiColor opaque(UiColor c) {
+    c.a = 1;
+    return c;
+}
+
+// Darkens (towards black) or lightens (towards white) `fill` just enough for `ink` to reach the goal on it;
+// when even black or white is not enough, the ink itself turns white or black.
+void separate(UiColor& ink, UiColor& fill) {
+    if (contrast_ratio(ink, fill) >= k_contrast_goal)
+        return;
+    bool light_ink = relative_luminance(ink) >= relative_luminance(fill);
+    UiColor target = light_ink ? UiColor{0, 0, 0, 1} : UiColor{1, 1, 1, 1};
+    if (contrast_ratio(ink, target) < k_contrast_goal)
+        ink = light_ink ? UiColor{1, 1, 1, 1} : UiColor{0, 0, 0, 1};
+    auto mix = [&](float k) {
+        return UiColor{fill.r + (target.r - fill.r) * k, fill.g + (target.g - fill.g) * k,
+                       fill.b + (target.b - fill.b) * k, 1};
+    };
+    float lo = 0, hi = 1;
+    for (int i = 0; i < 20; ++i) {
+        float mid = (lo + hi) * 0.5f;
+        (contrast_ratio(ink, mix(mid)) >= k_contrast_goal ? hi : lo) = mid;
+    }
+    fill = mix(hi);
+}
+
 }  // namespace
+
+float relative_luminance(const UiColor& c) {
+    auto lin = [](float v) {
+        v = std::clamp(v, 0.0f, 1.0f);
+        return v <= 0.03928f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f);
+    };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+float contrast_ratio(const UiColor& a, const UiColor& b) {
+    float la = relative_luminance(a), lb = relative_luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
 
 UiSystem::UiSystem(int width, int height, bool draw) : width_(width), height_(height), draw_(draw) {}
 
@@ -63,6 +125,16 @@ void UiSystem::set_screen_size(int width, int height) {
         return;
     width_ = width;
     height_ = height;
+}
+
+ScreenFit UiSystem::fit(const Scene& scene) const {
+    UiVec2 size = screen_size(scene);
+    return fit_screen(size.x, size.y);
+}
+
+void UiSystem::set_look(const UiLook& look) {
+    look_ = look;
+    look_.text_scale = std::max(1.0f, look.text_scale);
 }
 
 UiVec2 UiSystem::screen_size(const Scene& scene) const {
@@ -155,9 +227,10 @@ void UiSystem::layout(Scene& scene) {
     }
 
     UiVec2 screen = screen_size(scene);
-    float s = screen.y / k_reference_height;
-    UiRect screen_ref{0, 0, screen.x / s, k_reference_height};
-    const Frame root{screen_ref, {1, 1, 1, 1}};
+    const ScreenFit sf = fit_screen(screen.x, screen.y);
+    const float s = sf.scale;
+    const Frame root{{sf.safe_x / s, sf.safe_y / s, sf.safe_ref_w(), sf.safe_ref_h()}, {1, 1, 1, 1}, true};
+    const UiRect whole{0, 0, screen.x / s, screen.y / s};
     for (size_t i = 0; i < plan_nodes_.size(); ++i) {
         const PlanNode& n = plan_nodes_[i];
         const Frame f = n.canvas || n.parent < 0 ? root : frames_[n.parent];
@@ -172,12 +245,22 @@ void UiSystem::layout(Scene& scene) {
         for (size_t k = n.first_widget; k < n.end_widget; ++k) {
             const PlanWidget& pw = plan_widgets_[k];
             Widget* w = pw.widget;
-            UiRect r = place_rect(f.rect, w->anchor, w->pos, w->size);
+            UiAnchor anchor = w->anchor;
+            UiVec2 pos = w->pos;
+            if (w->handed && look_.left_handed) {
+                anchor = mirrored(anchor);
+                pos.x = -pos.x;
+            }
+            // Content keeps to the safe area; a backdrop stretched over it reaches the screen's edges.
+            const UiRect& parent = f.root && anchor == UiAnchor::stretch ? whole : f.rect;
+            UiRect r = place_rect(parent, anchor, pos, w->size);
             UiRect px{r.x * s, r.y * s, r.w * s, r.h * s};
             w->screen_rect_ = px;
-            laid_[pw.laid_index] = {w, pw.button, pw.image, px, f.tint, order, canvas_seq, k};
-            if (k == n.first_widget)
+            laid_[pw.laid_index] = {w, pw.button, pw.image, px, f.tint, order, canvas_seq, k, {}, {}, {}, {}};
+            if (k == n.first_widget) {
                 child.rect = r;
+                child.root = false;
+            }
             if (pw.button && !pw.button->interactable) {
                 // The label and icons of a button that cannot be pressed fade with it.
                 child.tint.a *= 0.5f;
@@ -185,6 +268,123 @@ void UiSystem::layout(Scene& scene) {
         }
         frames_[i] = child;
     }
+    if (look_.high_contrast)
+        apply_contrast();
+}
+
+void UiSystem::apply_contrast() {
+    // Every text is set against the fill drawn right beneath it (the topmost earlier widget covering its
+    // centre): that fill turns opaque and darker or lighter until the text stands out at the goal ratio.
+    // A text over nothing but the 3D view gets an opaque plate of its own.
+    auto fill_of = [](const Laid& l) -> std::optional<UiColor> {
+        if (l.button)
+            return l.button->interactable ? l.button->normal_color : l.button->disabled_color;
+        if (l.image && (l.image->shape == ImageShape::rect || l.image->shape == ImageShape::circle) &&
+            l.image->color.a > 0.05f)
+            return l.image->color;
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < laid_.size(); ++i) {
+        auto* t = dynamic_cast<Text*>(laid_[i].widget);
+        if (!t || t->text.empty())
+            continue;
+        UiColor ink = opaque(t->color);
+        if (t->background.a > 0) {
+            UiColor plate = opaque(t->background);
+            separate(ink, plate);
+            laid_[i].plate = plate;
+            laid_[i].ink = ink;
+            continue;
+        }
+        UiVec2 c = laid_[i].px.centre();
+        Laid* under = nullptr;
+        for (size_t j = i; j-- > 0;)
+            if (laid_[j].px.contains(c) && fill_of(laid_[j])) {
+                under = &laid_[j];
+                break;
+            }
+        if (!under) {
+            UiColor plate =
+                relative_luminance(ink) >= 0.18f ? UiColor{0.04f, 0.03f, 0.08f, 1} : UiColor{1, 1, 1, 1};
+            separate(ink, plate);
+            laid_[i].plate = plate;
+            laid_[i].ink = ink;
+            continue;
+        }
+        UiColor fill = under->fill ? *under->fill : opaque(*fill_of(*under));
+        separate(ink, fill);
+        under->fill = fill;
+        laid_[i].ink = ink;
+    }
+    // Buttons: opaque, and ringed by a band that stands out from their fill as their labels do.
+    for (auto& l : laid_) {
+        if (!l.button)
+            continue;
+        UiColor fill = l.fill ? *l.fill : opaque(*fill_of(l));
+        l.fill = fill;
+        UiColor band = relative_luminance(fill) < 0.18f ? UiColor{1, 1, 1, 1} : UiColor{0, 0, 0, 1};
+        l.outline = band;
+    }
+}
+
+std::optional<UiSystem::TextColors> UiSystem::text_colors(const Text& t) {
+    if (!t.object().shown())
+        return std::nullopt;
+    layout(t.scene());
+    const Laid* l = laid_of(&t);
+    if (!l)
+        return std::nullopt;
+    TextColors out;
+    out.ink = l->ink ? *l->ink : t.color;
+    out.dimmed = l->tint.a < 1;
+    if (l->plate) {
+        out.backdrop = l->plate;
+    } else if (t.background.a > 0) {
+        out.backdrop = t.background;
+    } else {
+        UiVec2 c = l->px.centre();
+        for (const Laid* j = l; j-- != laid_.data();) {
+            if (!j->px.contains(c))
+                continue;
+            if (j->button) {
+                out.backdrop = j->fill                   ? *j->fill
+                               : j->button->interactable ? j->button->normal_color
+                                                         : j->button->disabled_color;
+                break;
+            }
+            if (j->image && (j->image->shape == ImageShape::rect || j->image->shape == ImageShape::circle) &&
+                j->image->color.a > 0.05f) {
+                out.backdrop = j->fill ? *j->fill : j->image->color;
+                break;
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<UiSystem::ButtonColors> UiSystem::button_colors(const Button& b) {
+    if (!b.object().shown())
+        return std::nullopt;
+    layout(b.scene());
+    const Laid* l = laid_of(&b);
+    if (!l)
+        return std::nullopt;
+    return ButtonColors{l->fill ? *l->fill : b.interactable ? b.normal_color : b.disabled_color, l->outline};
+}
+
+std::vector<UiSystem::Placed> UiSystem::placed(Scene& scene) {
+    layout(scene);
+    std::vector<Placed> out;
+    out.reserve(laid_.size());
+    for (const Laid& l : laid_)
+        out.push_back({l.widget, l.px});
+    return out;
+}
+
+const TextBlock* UiSystem::text_block(Text& t) {
+    if (!rect_of(t))
+        return nullptr;
+    return &t.layout(fonts(), scale(t.scene()), look_.text_scale);
 }
 
 const UiSystem::Laid* UiSystem::laid_of(const Widget* w) const {
@@ -209,6 +409,8 @@ std::optional<UiRect> UiSystem::rect_of(const Widget& w) {
 
 UiSystem::Hit UiSystem::hit_test(Scene& scene, UiVec2 p) {
     layout(scene);
+    if (turn_card_shown(scene))
+        return {nullptr, true};
     for (auto it = laid_.rbegin(); it != laid_.rend(); ++it) {
         if (!it->px.contains(p))
             continue;
@@ -339,6 +541,34 @@ void UiSystem::late_update(Scene& scene, double) {
         build(scene);
 }
 
+void UiSystem::draw_turn_card(UiPainter& p, const ScreenFit& sf) {
+    UiVec2 screen{sf.safe_x * 2 + sf.safe_w, sf.safe_y * 2 + sf.safe_h};
+    p.tint = {1, 1, 1, 1};
+    p.rect({0, 0, screen.x, screen.y}, {0.06f, 0.04f, 0.14f, 1});
+    // Sized by the screen's width, so the card reads well on a phone held upright.
+    const float unit = screen.x / 1080.0f;
+    float y = screen.y * 0.5f - 150 * unit;
+    struct Line {
+        const char* text;
+        float size;
+        bool bold;
+        UiColor color;
+    };
+    const Line lines[] = {{"Turn your phone", 84, true, {1.0f, 0.78f, 0.16f, 1}},
+                          {"Prankster plays in landscape.", 48, false, {1, 1, 1, 1}}};
+    // A phone outline turned on its side, above the words.
+    p.rect({screen.x * 0.5f - 170 * unit, y - 260 * unit, 340 * unit, 190 * unit}, {1, 1, 1, 1}, 28 * unit);
+    p.rect({screen.x * 0.5f - 150 * unit, y - 240 * unit, 300 * unit, 150 * unit}, {0.06f, 0.04f, 0.14f, 1},
+           16 * unit);
+    for (const Line& l : lines) {
+        int px = std::max(1, static_cast<int>(std::lround(l.size * unit)));
+        TextBlock b = p.fonts.layout(l.text, l.bold ? FontFace::bold : FontFace::regular, px, screen.x * 0.9f,
+                                     screen.x * 0.9f, UiAlign::center);
+        p.glyphs(b, std::round(screen.x * 0.05f), std::round(y), l.color);
+        y += b.height + 30 * unit;
+    }
+}
+
 void UiSystem::build(Scene& scene) {
     UiFonts& f = fonts();
     // A full atlas is emptied at the end of a pass; the second pass then has all the room there is.
@@ -346,25 +576,34 @@ void UiSystem::build(Scene& scene) {
         layout(scene);
         list_.clear();
         list_.atlas = &f.atlas();
-        UiPainter p{list_, f, scale(scene)};
+        const ScreenFit sf = fit(scene);
+        UiPainter p{list_, f, sf.scale, look_.text_scale};
         for (auto& l : laid_) {
             p.tint = l.tint;
+            p.fill = l.fill ? &*l.fill : nullptr;
+            p.ink = l.ink ? &*l.ink : nullptr;
+            p.plate = l.plate ? &*l.plate : nullptr;
+            p.outline = l.outline ? &*l.outline : nullptr;
             l.widget->draw(p, l.px);
         }
+        p.fill = p.ink = p.plate = p.outline = nullptr;
         if (auto* in = scene.module<InputModule>()) {
             JoystickView v = in->joystick_view();
             if (v.visible) {
                 p.tint = {1, 1, 1, 1};
                 float band = std::max(2.0f, v.radius * 0.06f);
                 if (v.held) {
-                    p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, 0.6f});
+                    p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, 0.6f * v.opacity});
                     float knob = v.radius * 0.45f;
-                    p.rect({v.knob_x - knob, v.knob_y - knob, knob * 2, knob * 2}, {1, 1, 1, 0.7f}, knob);
+                    p.rect({v.knob_x - knob, v.knob_y - knob, knob * 2, knob * 2},
+                           {1, 1, 1, 0.7f * v.opacity}, knob);
                 } else {
-                    p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, v.idle_alpha});
+                    p.ring(v.centre_x, v.centre_y, v.radius, band, {1, 1, 1, v.idle_alpha * v.opacity});
                 }
             }
         }
+        if (sf.portrait)
+            draw_turn_card(p, sf);
         if (!f.end_frame())
             break;
     }

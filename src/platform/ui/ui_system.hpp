@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/frame_hooks.hpp"
+#include "platform/core/screen_fit.hpp"
 #include "platform/input/input_snapshot.hpp"
 #include "platform/ui/draw_list.hpp"
 #include "platform/ui/font.hpp"
@@ -18,10 +19,24 @@ namespace pk {
 
 class Button;
 class Canvas;
+struct TextBlock;
+struct UiPainter;
 class Image;
 class Scene;
 class SceneObject;
+class Text;
 class Widget;
+
+// How the player wants the interface drawn (from the settings screen).
+struct UiLook {
+    float text_scale = 1;        // text grows by this much where its box has room (never shrinks below 1)
+    bool high_contrast = false;  // text and buttons at 4.5:1 or better against what lies behind them
+    bool left_handed = false;    // widgets marked `handed` swap sides
+};
+
+// WCAG relative luminance of a colour (alpha ignored) and the contrast ratio of two colours, 1..21.
+float relative_luminance(const UiColor& c);
+float contrast_ratio(const UiColor& a, const UiColor& b);
 
 class UiSystem : public EngineModule {
 public:
@@ -45,8 +60,40 @@ public:
     void set_screen_size(int width, int height);
     // Width and height of the screen the layout is made for, in pixels.
     UiVec2 screen_size(const Scene& scene) const;
-    // Window pixels per reference pixel for that screen ("match height").
-    float scale(const Scene& scene) const { return screen_size(scene).y / k_reference_height; }
+    // How the reference screen fits that screen: scale and safe area.
+    ScreenFit fit(const Scene& scene) const;
+    // Window pixels per reference pixel for that screen (the whole reference stays in view).
+    float scale(const Scene& scene) const { return fit(scene).scale; }
+
+    // Text size, contrast and handedness of the interface; the next layout follows them.
+    void set_look(const UiLook& look);
+    const UiLook& look() const { return look_; }
+    // True while the screen is taller than wide: a card asking to turn the phone covers the interface and
+    // takes every press.
+    bool turn_card_shown(const Scene& scene) const { return fit(scene).portrait; }
+
+    // The colours a text is drawn with and the colour right behind it (its own plate, the fill of the
+    // widget it sits on, or none over the 3D view), as of the last layout.
+    struct TextColors {
+        UiColor ink;
+        std::optional<UiColor> backdrop;
+        bool dimmed = false;  // on a button that cannot be pressed
+    };
+    std::optional<TextColors> text_colors(const Text& t);
+    // The fill a button is drawn with and its outline (high contrast only), as of the last layout.
+    struct ButtonColors {
+        UiColor fill;
+        std::optional<UiColor> outline;
+    };
+    std::optional<ButtonColors> button_colors(const Button& b);
+    // Every shown widget with its rectangle in window pixels, in drawing order (lays out first).
+    struct Placed {
+        Widget* widget;
+        UiRect px;
+    };
+    std::vector<Placed> placed(Scene& scene);
+    // The laid-out text block of `t` as it is drawn (text size applied), when it is shown.
+    const TextBlock* text_block(Text& t);
 
     // The quads of the last frame, for the renderer.
     const UiDrawList& draw_list() const { return list_; }
@@ -89,6 +136,8 @@ private:
         int canvas_order;
         size_t canvas_seq;
         size_t seq;
+        // High contrast: the colours that replace the widget's own (fill, or a text's ink and plate).
+        std::optional<UiColor> fill, ink, plate, outline;
     };
     struct Press {
         int64_t pointer;
@@ -98,23 +147,24 @@ private:
     // What the layout derives from the scene's tree alone, kept while the tree's structure version holds:
     // the objects that take part in the layout, in scene order, and their widgets.
     struct PlanNode {
-        int parent;          // node of the parent object, or -1: the node lays out in the screen
-        Canvas* canvas;      // its own enabled canvas, or null
-        int canvas_node;     // node whose canvas it is drawn on (itself, or from its parent), or -1
-        size_t canvas_seq;   // that canvas's place among the shown canvases, from 1
-        size_t first_widget; // its widgets are plan_widgets_[first_widget, end_widget)
+        int parent;           // node of the parent object, or -1: the node lays out in the screen
+        Canvas* canvas;       // its own enabled canvas, or null
+        int canvas_node;      // node whose canvas it is drawn on (itself, or from its parent), or -1
+        size_t canvas_seq;    // that canvas's place among the shown canvases, from 1
+        size_t first_widget;  // its widgets are plan_widgets_[first_widget, end_widget)
         size_t end_widget;
     };
     struct PlanWidget {
         Widget* widget;
-        Button* button;    // the widget as a button, or null
-        Image* image;      // the widget as an image, or null
-        int canvas_node;   // node whose canvas the widget is drawn on, or -1
-        size_t laid_index; // where the widget stands in laid_ (drawing order)
+        Button* button;     // the widget as a button, or null
+        Image* image;       // the widget as an image, or null
+        int canvas_node;    // node whose canvas the widget is drawn on, or -1
+        size_t laid_index;  // where the widget stands in laid_ (drawing order)
     };
     struct Frame {
         UiRect rect;
         UiColor tint;
+        bool root = false;  // the screen's safe area itself: stretched widgets here cover the whole screen
     };
     void pointer(Scene& scene, int64_t id, TouchPhase phase, UiVec2 p);
     bool is_laid(const Button* b) const;
@@ -122,12 +172,15 @@ private:
     void build(Scene& scene);
     void make_plan(Scene& scene);
     void sort_plan();
+    void apply_contrast();
+    void draw_turn_card(UiPainter& p, const ScreenFit& fit);
 
     int width_, height_;
     bool draw_;
     UiFonts fonts_;
     uint64_t font_paths_seen_ = 0;
     UiDrawList list_;
+    UiLook look_;
     std::vector<Laid> laid_;
     const Scene* plan_scene_ = nullptr;
     uint64_t plan_version_ = 0;
@@ -135,8 +188,8 @@ private:
     std::vector<PlanWidget> plan_widgets_;
     std::vector<int> plan_canvases_;  // the nodes that have a canvas
     std::vector<int> plan_orders_;    // their canvas orders when laid_ was last sorted
-    std::vector<Frame> frames_;     // per node: what it hands its children
-    Scene* current_ = nullptr;  // the loaded scene, for pointer claims from the input stage
+    std::vector<Frame> frames_;       // per node: what it hands its children
+    Scene* current_ = nullptr;        // the loaded scene, for pointer claims from the input stage
     std::vector<Press> presses_;
     std::vector<UiVec2> taps_;
 };

@@ -50,25 +50,57 @@ void UiPainter::ring(float cx, float cy, float radius, float thickness, UiColor 
                    std::round(cy - static_cast<float>(r->h) * 0.5f), *r, c);
 }
 
+void UiPainter::glyphs(const TextBlock& b, float x0, float y0, UiColor c) {
+    for (const PlacedGlyph& g : b.glyphs) {
+        // Rasterised on first draw, so runs that only lay out (headless hit tests) leave the atlas empty.
+        UiGlyph& glyph = *g.glyph;
+        if (!fonts.rasterise(glyph))
+            continue;
+        AtlasRegion r{glyph.atlas_x, glyph.atlas_y, glyph.x1 - glyph.x0, glyph.y1 - glyph.y0};
+        atlas_quad(x0 + std::round(g.x) + static_cast<float>(glyph.x0),
+                   y0 + g.y + static_cast<float>(glyph.y0), r, c);
+    }
+}
+
 // --- Text -------------------------------------------------------------------------------------------
 
 int Text::pixel_size(float scale) const {
     return std::max(1, static_cast<int>(std::lround(std::max(font_size, k_min_font_size) * scale)));
 }
 
-const TextBlock& Text::layout(UiFonts& fonts, float scale) {
+const TextBlock& Text::layout(UiFonts& fonts, float scale, float text_scale) {
     int px = pixel_size(scale);
+    int max_px = std::max(px, static_cast<int>(std::lround(static_cast<float>(px) * text_scale)));
     int width = static_cast<int>(std::lround(screen_rect().w));
+    int height = static_cast<int>(std::lround(screen_rect().h));
     int wrap_width = wrap ? std::max(width, 1) : 0;
-    if (!cache_ || cache_->px != px || cache_->wrap_width != wrap_width || cache_->align_width != width ||
-        cache_->align != align || cache_->bold != bold || cache_->generation != fonts.generation() ||
-        cache_->text != text) {
+    if (!cache_ || cache_->px != px || cache_->max_px != max_px || cache_->wrap_width != wrap_width ||
+        cache_->align_width != width || cache_->box_height != height || cache_->align != align ||
+        cache_->bold != bold || cache_->generation != fonts.generation() || cache_->text != text) {
         if (!cache_)
             cache_.emplace();
-        cache_->block = fonts.layout(text, bold ? FontFace::bold : FontFace::regular, px,
-                                     static_cast<float>(wrap_width), static_cast<float>(width), align);
+        FontFace face = bold ? FontFace::bold : FontFace::regular;
+        auto lay = [&](int size) {
+            return fonts.layout(text, face, size, static_cast<float>(wrap_width), static_cast<float>(width),
+                                align);
+        };
+        // Larger text takes the room its box has: the largest size up to max_px that still fits, never
+        // below the size the scene asks for.
+        int size = max_px;
+        TextBlock block = lay(size);
+        auto fits = [&](const TextBlock& b) {
+            return b.width <= static_cast<float>(width) + 0.5f &&
+                   b.height <= static_cast<float>(height) + 0.5f;
+        };
+        while (size > px && !fits(block)) {
+            size = std::max(px, static_cast<int>(static_cast<float>(size) * 0.92f));
+            block = lay(size);
+        }
+        cache_->block = std::move(block);
         cache_->text = text;
         cache_->px = px;
+        cache_->max_px = max_px;
+        cache_->box_height = height;
         cache_->wrap_width = wrap_width;
         cache_->align_width = width;
         cache_->align = align;
@@ -82,7 +114,7 @@ const TextBlock& Text::layout(UiFonts& fonts, float scale) {
 void Text::draw(UiPainter& p, const UiRect& px) {
     if (text.empty())
         return;
-    const TextBlock& b = layout(p.fonts, p.scale);
+    const TextBlock& b = layout(p.fonts, p.scale, p.text_scale);
     float x0 = std::round(px.x);
     float y0 = px.y;
     if (valign == UiVAlign::middle)
@@ -90,24 +122,19 @@ void Text::draw(UiPainter& p, const UiRect& px) {
     else if (valign == UiVAlign::bottom)
         y0 = px.bottom() - b.height;
     y0 = std::round(y0);
-    if (background.a > 0 && !b.lines.empty()) {
+    const UiColor& back = p.plate ? *p.plate : background;
+    if (back.a > 0 && !b.lines.empty()) {
         float pad = padding * p.scale;
-        p.rect({x0 + b.left - pad, y0 - pad, b.width + 2 * pad, b.height + 2 * pad}, background, pad * 0.75f);
+        p.rect({x0 + b.left - pad, y0 - pad, b.width + 2 * pad, b.height + 2 * pad}, back, pad * 0.75f);
     }
-    for (const PlacedGlyph& g : b.glyphs) {
-        // Rasterised on first draw, so runs that only lay out (headless hit tests) leave the atlas empty.
-        UiGlyph& glyph = *g.glyph;
-        if (!p.fonts.rasterise(glyph))
-            continue;
-        AtlasRegion r{glyph.atlas_x, glyph.atlas_y, glyph.x1 - glyph.x0, glyph.y1 - glyph.y0};
-        p.atlas_quad(x0 + std::round(g.x) + static_cast<float>(glyph.x0),
-                     y0 + g.y + static_cast<float>(glyph.y0), r, color);
-    }
+    const UiColor& ink = p.ink ? *p.ink : color;
+    p.glyphs(b, x0, y0, ink);
 }
 
 // --- Image ------------------------------------------------------------------------------------------
 
 void Image::draw(UiPainter& p, const UiRect& px) {
+    const UiColor& color = p.fill ? *p.fill : this->color;
     float side = std::min(px.w, px.h);
     UiVec2 c = px.centre();
     float t = std::max(1.0f, thickness * p.scale);
@@ -137,8 +164,16 @@ void Image::draw(UiPainter& p, const UiRect& px) {
 // --- Button -----------------------------------------------------------------------------------------
 
 void Button::draw(UiPainter& p, const UiRect& px) {
-    const UiColor& c = !interactable ? disabled_color : held_ ? pressed_color : normal_color;
-    p.rect(px, c, corner_radius * p.scale);
+    const UiColor& c = p.fill          ? *p.fill
+                       : !interactable ? disabled_color
+                       : held_         ? pressed_color
+                                       : normal_color;
+    float radius = corner_radius * p.scale;
+    if (p.outline) {
+        float band = std::max(2.0f, 5 * p.scale);
+        p.rect({px.x - band, px.y - band, px.w + 2 * band, px.h + 2 * band}, *p.outline, radius + band);
+    }
+    p.rect(px, c, radius);
 }
 
 void Button::on_disable() {

@@ -1,8 +1,8 @@
 #pragma once
-// The widget components. A Canvas roots a tree of widgets on a 1920x1080 reference screen scaled to the
-// window by its height; each widget sits in its parent widget's rectangle by an anchor, an offset and a
-// size in reference pixels. A widget is drawn (and can be pressed) only while its object is shown in the
-// hierarchy, so panels are just objects shown and hidden.
+// The widget components. A Canvas roots a tree of widgets on a 1920x1080 reference screen scaled to fit
+// the window's safe area (see ScreenFit); each widget sits in its parent widget's rectangle by an anchor, an
+// offset and a size in reference pixels. A widget is drawn (and can be pressed) only while its object is
+// shown in the hierarchy, so panels are just objects shown and hidden.
 
 #include <memory>
 #include <optional>
@@ -22,7 +22,13 @@ struct UiPainter {
     UiDrawList& list;
     UiFonts& fonts;
     float scale = 1;           // window pixels per reference pixel
+    float text_scale = 1;      // the player's text size
     UiColor tint{1, 1, 1, 1};  // dims the children of a button that cannot be pressed
+    // High contrast: colours that replace the widget's own for this draw, when set.
+    const UiColor* fill = nullptr;     // a button's or image's fill
+    const UiColor* ink = nullptr;      // a text's colour
+    const UiColor* plate = nullptr;    // a text's background
+    const UiColor* outline = nullptr;  // a band drawn around a button
 
     // A filled rectangle with rounded corners (radius in window pixels).
     void rect(const UiRect& r, UiColor c, float radius = 0);
@@ -30,6 +36,8 @@ struct UiPainter {
     void ring(float cx, float cy, float radius, float thickness, UiColor c);
     // A glyph or mask from the atlas at (x, y) of `w` x `h` texels.
     void atlas_quad(float x, float y, const AtlasRegion& r, UiColor c);
+    // The glyphs of a laid-out block with its top-left corner at (x0, y0), rasterised on first draw.
+    void glyphs(const TextBlock& b, float x0, float y0, UiColor c);
 };
 
 // Base of every widget: its place in the parent's rectangle.
@@ -38,6 +46,8 @@ public:
     UiAnchor anchor = UiAnchor::center;
     UiVec2 pos{};           // reference pixels, +x right, +y down
     UiVec2 size{100, 100};  // reference pixels
+    bool handed = false;    // swaps sides (anchor and x offset mirrored) for left-handed play
+    bool overlay = false;   // meant to lie over its siblings or run past the screen's edge (decoration)
 
     // The rectangle in window pixels from the last layout (while shown).
     const UiRect& screen_rect() const { return screen_rect_; }
@@ -74,8 +84,9 @@ public:
     Text() { size = {600, 80}; }
     // Replaces the text.
     void set_text(std::string t) { text = std::move(t); }
-    // The text laid out for `scale` window pixels per reference pixel, from the cache while nothing changed.
-    const TextBlock& layout(UiFonts& fonts, float scale);
+    // The text laid out for `scale` window pixels per reference pixel, grown by `text_scale` as far as its
+    // box allows (never smaller than at 1), from the cache while nothing changed.
+    const TextBlock& layout(UiFonts& fonts, float scale, float text_scale = 1);
     // Number of times the text was laid out (the cache missed).
     uint64_t layout_count() const { return layouts_; }
     // Pixel size the text is drawn at for `scale`.
@@ -88,6 +99,8 @@ private:
         Cache() {}  // clang 14 cannot default-construct it in emplace() with member initialisers alone
         std::string text;
         int px = 0;
+        int max_px = 0;
+        int box_height = 0;
         int wrap_width = 0;
         int align_width = 0;
         UiAlign align = UiAlign::left;

@@ -78,6 +78,34 @@ TEST_F(NavAgentTest, switched_off_it_stands_still_and_goes_on_when_switched_on) 
               0);
 }
 
+TEST_F(NavAgentTest, held_it_stops_at_once_keeping_speed_and_goal_and_shows_the_corners_ahead) {
+    r.load_house(h, json::array({agent_object("teacher", at(k_street), {{"speed", 1.0}})}));
+    NavAgent& a = r.agent("teacher");
+    a.set_destination(at(k_upstairs));
+    r.run.advance(1.5);
+    // The corners ahead lead on towards the goal: the first is nearer along the way than the goal is.
+    Vec3 corners[4];
+    const int n = a.next_corners(corners, 4);
+    ASSERT_GT(n, 0);
+    EXPECT_LT(distance(pos("teacher"), corners[0]), a.remaining_distance() + 1e-3f);
+    EXPECT_EQ(1, a.next_corners(corners, 1)) << "never more than asked for";
+
+    a.hold(true);
+    r.run.frame();
+    const Vec3 held_at = pos("teacher");
+    r.run.advance(2.0);
+    EXPECT_EQ(pos("teacher"), held_at) << "a held agent stands";
+    EXPECT_FLOAT_EQ(1.0f, a.speed);
+    EXPECT_TRUE(a.has_destination());
+    EXPECT_GT(a.next_corners(corners, 4), 0) << "its way is still known";
+    a.hold(false);
+    r.run.advance(1.0);
+    EXPECT_GT(distance(pos("teacher"), held_at), 0.5f) << "let go, it walks on";
+    a.reset_path();
+    r.run.advance(0.5);
+    EXPECT_EQ(0, a.next_corners(corners, 4)) << "no way without a goal";
+}
+
 TEST_F(NavAgentTest, faces_where_it_walks_and_keeps_its_feet_on_the_floor) {
     r.load_house(h, json::array({agent_object("teacher", at({12, 0, -3}), {{"speed", 1.0}})}));
     NavAgent& a = r.agent("teacher");

@@ -88,6 +88,31 @@ TEST(Autopilot, fails_with_a_clear_message_when_it_cannot_get_anywhere) {
     EXPECT_LT(h.run.clock().time(), 25.0);
 }
 
+TEST(Autopilot, once_the_game_takes_the_player_away_mid_walk_the_steps_that_move_him_are_left_undone) {
+    TestHouse h;
+    h.autopilot->walk_to("/markers/upstairs_room", 0.5f);
+    h.autopilot->face("/markers/patrol_b");
+    h.autopilot->walk_to("/markers/patrol_a", 0.5f);
+    h.autopilot->wait(2);
+    h.run.advance(1.0);
+    h.player().set_shown(false);  // caught, say
+    h.play(30);
+    ASSERT_FALSE(h.autopilot->failed()) << h.autopilot->failure();
+    EXPECT_TRUE(h.autopilot->idle());
+    EXPECT_TRUE(h.logged("autopilot: walk_to /markers/upstairs_room done (the player was taken away)"));
+    EXPECT_TRUE(h.logged("autopilot: face /markers/patrol_b skipped (the player was taken away)"));
+    EXPECT_TRUE(h.logged("autopilot: walk_to /markers/patrol_a skipped (the player was taken away)"));
+    EXPECT_GT(h.run.clock().time(), 2.9) << "the wait after them still ran";
+
+    // A player who was never there is still an error.
+    TestHouse none;
+    none.player().set_shown(false);
+    none.autopilot->walk_to("/markers/patrol_a", 0.5f);
+    none.play(10);
+    ASSERT_TRUE(none.autopilot->failed());
+    EXPECT_NE(none.autopilot->failure().find("no shown object tagged"), std::string::npos);
+}
+
 // The test house's teacher walks from patrol_a to patrol_b and back; the waits watch her.
 TEST(Autopilot, wait_clear_holds_while_she_is_near_or_coming_and_goes_on_once_she_walks_away) {
     TestHouse h;

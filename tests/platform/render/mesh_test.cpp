@@ -27,6 +27,11 @@ const ShapeCase k_shapes[] = {
     {"short_capsule_is_a_sphere", {MeshShape::capsule, {1, 1, 1}, 0.5f, 0.4f}, {0.5f, 0.5f, 0.5f}, true},
     {"cone", {MeshShape::cone, {1, 1, 1}, 0.5f, 1}, {0.5f, 0.5f, 0.5f}, true},
     {"negative_box_size", {MeshShape::box, {-2, 1, 1}, 0.5f, 1}, {1, 0.5f, 0.5f}, true},
+    // The coarsest level of detail of each curved shape keeps its bounds and stays closed.
+    {"sphere_coarse", {MeshShape::sphere, {1, 1, 1}, 0.5f, 1, 2}, {0.5f, 0.5f, 0.5f}, true},
+    {"cylinder_coarse", {MeshShape::cylinder, {1, 1, 1}, 0.3f, 2, 2}, {0.3f, 1, 0.3f}, true},
+    {"capsule_coarse", {MeshShape::capsule, {1, 1, 1}, 0.25f, 2, 2}, {0.25f, 1, 0.25f}, true},
+    {"cone_middle", {MeshShape::cone, {1, 1, 1}, 0.5f, 1, 1}, {0.5f, 0.5f, 0.5f}, true},
 };
 
 void PrintTo(const ShapeCase& c, std::ostream* os) {
@@ -102,6 +107,51 @@ TEST_P(MeshShapes, fills_its_bounds_with_outward_faces) {
 
 INSTANTIATE_TEST_SUITE_P(MeshBuilder, MeshShapes, ::testing::ValuesIn(k_shapes),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MeshDetail, coarser_levels_of_curved_shapes_have_fewer_triangles_and_boxes_have_one_level) {
+    for (MeshShape shape : {MeshShape::sphere, MeshShape::cylinder, MeshShape::capsule, MeshShape::cone}) {
+        SCOPED_TRACE(std::string(shape_name(shape)));
+        EXPECT_TRUE(is_curved(shape));
+        size_t last = 0;
+        for (int d = k_detail_levels - 1; d >= 0; --d) {
+            size_t n = make_mesh({shape, {1, 1, 1}, 0.4f, 1.2f, d}).indices.size();
+            EXPECT_GT(n, last) << "level " << d;
+            last = n;
+        }
+        // Levels beyond the last are the last.
+        EXPECT_EQ(make_mesh({shape, {1, 1, 1}, 0.4f, 1.2f, k_detail_levels + 3}).indices.size(),
+                  make_mesh({shape, {1, 1, 1}, 0.4f, 1.2f, k_detail_levels - 1}).indices.size());
+    }
+    EXPECT_FALSE(is_curved(MeshShape::box));
+    EXPECT_FALSE(is_curved(MeshShape::plane));
+    // A full sphere of 24 segments against the coarsest of 8: most of the triangles go.
+    EXPECT_GE(make_mesh({MeshShape::sphere, {}, 0.5f, 1, 0}).indices.size(),
+              6 * make_mesh({MeshShape::sphere, {}, 0.5f, 1, 2}).indices.size());
+}
+
+TEST(MeshDetail, level_follows_the_size_on_screen_so_her_head_is_full_up_close) {
+    struct Case {
+        const char* what;
+        float radius, distance, fov;
+        int height;
+        int detail;
+    };
+    const Case cases[] = {
+        {"the teacher's head a step away", 0.12f, 1.5f, 55, 720, 0},
+        {"her head across a room", 0.12f, 3.0f, 55, 720, 1},
+        {"her head at the end of the hall", 0.12f, 9.0f, 55, 720, 2},
+        {"her head a step away in a small window", 0.12f, 1.5f, 55, 360, 1},
+        {"a door knob up close", 0.05f, 0.6f, 65, 720, 0},
+        {"a tree top from the street", 1.4f, 35.0f, 60, 720, 1},
+        {"a tree top from the far end of the land", 1.4f, 70.0f, 60, 720, 2},
+        {"zoomed in, far away", 0.12f, 9.0f, 10, 720, 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(detail_for_screen_radius(screen_radius(c.radius, c.distance, c.fov, c.height)), c.detail)
+            << c.what;
+    // Pixels: a radius as tall as half the view at a distance of 1 / tan(fov / 2).
+    EXPECT_NEAR(screen_radius(1, 1, 90, 720), 360, 1e-3);
+}
 
 }  // namespace
 }  // namespace pk

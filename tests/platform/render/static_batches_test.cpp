@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
+#include "platform/render/mesh.hpp"
 #include "platform/render/render.hpp"
+#include "platform/render/room_graph.hpp"
 #include "platform/store/progress_store.hpp"
 #include "tests/support/game_run.hpp"
 
@@ -205,6 +207,65 @@ TEST_F(StaticBatchesTest, renderers_are_grouped_into_chunks_by_place_with_their_
     scene().find_path("/b1")->set_shown(true);
     batches_.update();
     check_ranges();
+}
+
+TEST_F(StaticBatchesTest, curved_shapes_keep_every_level_of_detail_in_chunks_of_their_own) {
+    load(R"({"objects": [
+        {"name": "crate", "components": [{"type": "MeshRenderer"}]},
+        {"name": "ball", "transform": {"position": [0.5, 0.5, 0.5]},
+         "components": [{"type": "MeshRenderer", "mesh": "sphere", "radius": 0.3}]},
+        {"name": "pot", "transform": {"position": [1, 0.5, 0.5]},
+         "components": [{"type": "MeshRenderer", "mesh": "cylinder", "radius": 0.6, "height": 0.4}]}]})");
+    batches_.build(all());
+    const auto& b = batches_.batches().at(0);
+    ASSERT_EQ(b.chunks.size(), 2u) << "the box apart from the two curved shapes";
+    const StaticBatches::Chunk* curved = nullptr;
+    for (const auto& k : b.chunks)
+        if (k.detail_radius > 0)
+            curved = &k;
+    ASSERT_NE(curved, nullptr);
+    EXPECT_NEAR(curved->detail_radius, 0.6f, 0.05f) << "the larger of the two";
+    // Each level holds both shapes, each coarser than the one before, and lies inside the shown list.
+    size_t full = make_mesh({MeshShape::sphere, {}, 0.3f, 1, 0}).indices.size() +
+                  make_mesh({MeshShape::cylinder, {}, 0.6f, 0.4f, 0}).indices.size();
+    EXPECT_EQ(curved->range(0).second, full);
+    for (int d = 1; d < k_detail_levels; ++d) {
+        auto [first, count] = curved->range(d);
+        EXPECT_LT(count, curved->range(d - 1).second);
+        EXPECT_GT(count, 0u);
+        EXPECT_LE(first + count, b.shown_indices.size());
+    }
+    // Hiding a shape takes it out of every level.
+    scene().find("ball")->set_shown(false);
+    batches_.update();
+    EXPECT_EQ(curved->range(0).second, make_mesh({MeshShape::cylinder, {}, 0.6f, 0.4f, 0}).indices.size());
+    EXPECT_EQ(curved->range(2).second, make_mesh({MeshShape::cylinder, {}, 0.6f, 0.4f, 2}).indices.size());
+}
+
+TEST_F(StaticBatchesTest, with_rooms_a_chunk_holds_only_renderers_touching_the_same_rooms) {
+    load(R"({"objects": [
+        {"name": "a", "transform": {"position": [1, 1, 1]}, "components": [{"type": "Room", "size": [2, 2, 2]}]},
+        {"name": "b", "transform": {"position": [3, 1, 1]}, "components": [{"type": "Room", "size": [2, 2, 2]}]},
+        {"name": "in_a", "transform": {"position": [0.5, 0.5, 0.5]}, "components": [{"type": "MeshRenderer"}]},
+        {"name": "in_b", "transform": {"position": [3, 0.5, 0.5]}, "components": [{"type": "MeshRenderer"}]},
+        {"name": "wall", "transform": {"position": [2, 1, 1]},
+         "components": [{"type": "MeshRenderer", "size": [0.1, 2, 2]}]},
+        {"name": "also_in_a", "transform": {"position": [1.2, 0.5, 1.5]}, "components": [{"type": "MeshRenderer"}]}]})");
+    RoomGraph rooms;
+    rooms.build(scene().all_of<Room>(), {});
+    batches_.build(all(), &rooms);
+    const auto& b = batches_.batches().at(0);
+    ASSERT_EQ(b.chunks.size(), 3u) << "a, b, and the wall between them, all in one block of space";
+    auto chunk_of = [&](const char* name) {
+        for (auto& e : b.entries)
+            if (e.renderer == &mesh(name))
+                return e.chunk;
+        throw std::runtime_error(std::string("no entry for ") + name);
+    };
+    EXPECT_EQ(chunk_of("/in_a"), chunk_of("/also_in_a"));
+    EXPECT_NE(chunk_of("/in_a"), chunk_of("/wall"));
+    EXPECT_NE(chunk_of("/in_b"), chunk_of("/wall"));
+    EXPECT_EQ(b.chunks[chunk_of("/wall")].rooms, rooms.set_of({1.95f, 0, 0}, {2.05f, 2, 2}));
 }
 
 TEST_F(StaticBatchesTest, mirrored_object_keeps_its_faces_outward) {

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <latch>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -165,6 +166,49 @@ TYPED_TEST(ProgressStore, throwing_step_leaves_no_trace) {
     // The store is still usable for the next step.
     this->store_ptr->atomically([](StoreTxn& txn) { txn.set("CRA", 1); });
     EXPECT_EQ(this->store_ptr->get("CRA"), 1);
+}
+
+// Totals are added to, never wrapped: a balance at the top of its range stays there, a debt at the
+// bottom too, and the sum is what both the live store and the file hold afterwards.
+TYPED_TEST(ProgressStore, add_holds_at_the_ends_of_the_32_bit_range) {
+    constexpr int32_t hi = std::numeric_limits<int32_t>::max();
+    constexpr int32_t lo = std::numeric_limits<int32_t>::min();
+    struct Case {
+        const char* key;
+        std::optional<int32_t> start;  // nullopt: never written
+        int32_t delta;
+        int32_t sum;
+    };
+    const Case cases[] = {
+        {"TotalCash", 250, 100, 350},
+        {"TotalStars", std::nullopt, 3, 3},
+        {"Debt", std::nullopt, -7, -7},
+        {"NearTop", hi - 50, 100, hi},
+        {"AtTop", hi, 1, hi},
+        {"NearBottom", lo + 5, -10, lo},
+        {"TopToMinusOne", hi, lo, -1},
+        {"Unchanged", 42, 0, 42},
+        {"Spend", 5, -5, 0},
+    };
+    for (const Case& c : cases)
+        if (c.start)
+            this->store_ptr->set(c.key, *c.start);
+    for (const Case& c : cases)
+        EXPECT_EQ(this->store_ptr->add(c.key, c.delta), c.sum) << c.key;
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "live" : "after reopen");
+        for (const Case& c : cases)
+            EXPECT_EQ(this->store_ptr->get(c.key), c.sum) << c.key;
+        this->reopen();
+    }
+    // Inside a step an addition builds on the step's own writes.
+    this->store_ptr->atomically([](StoreTxn& txn) {
+        txn.set("Hint1Counter", 2);
+        EXPECT_EQ(txn.add("Hint1Counter", 1), 3);
+        EXPECT_EQ(txn.get("Hint1Counter"), 3);
+    });
+    EXPECT_EQ(this->store_ptr->get("Hint1Counter"), 3);
+    EXPECT_THROW(this->store_ptr->add("", 1), StoreError);
 }
 
 TYPED_TEST(ProgressStore, calling_the_store_inside_its_own_step_throws_instead_of_deadlocking) {

@@ -5,11 +5,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <latch>
 #include <limits>
 #include <random>
 #include <regex>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/store/progress_store.hpp"
@@ -263,6 +265,149 @@ TEST(SqliteStore, hand_edited_values_outside_32_bits_are_clamped_with_a_warning)
     }
     store->set("TotalCash", 7);
     EXPECT_EQ(store->get("TotalCash"), 7);
+}
+
+// A prefs table whose columns are not the game's: SQLite would convert every value silently (a TEXT
+// value column stores numbers as text, read back as 0), so the file is moved aside like a broken one, the
+// warning names the columns it has, and the game starts a fresh store. The game's own table passes
+// whatever the case of its declared types.
+TEST(SqliteStore, prefs_table_of_other_columns_is_moved_aside_naming_them) {
+    struct Case {
+        const char* name;
+        const char* table;
+        const char* says;  // empty: the table fits
+    };
+    const Case cases[] = {
+        {"text value", "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL) WITHOUT ROWID",
+         "key TEXT PRIMARY KEY, value TEXT"},
+        {"integer key", "CREATE TABLE prefs(key INTEGER PRIMARY KEY, value INTEGER) WITHOUT ROWID",
+         "key INTEGER PRIMARY KEY, value INTEGER"},
+        {"untyped columns", "CREATE TABLE prefs(key PRIMARY KEY, value)",
+         "key (no type) PRIMARY KEY, value (no type)"},
+        {"no primary key", "CREATE TABLE prefs(key TEXT, value INTEGER)", "key TEXT, value INTEGER"},
+        {"a third column", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER, note TEXT)",
+         "key TEXT PRIMARY KEY, value INTEGER, note TEXT"},
+        {"real value", "CREATE TABLE prefs(key TEXT PRIMARY KEY, value REAL)",
+         "key TEXT PRIMARY KEY, value REAL"},
+        {"the game's table in lower case",
+         "CREATE TABLE prefs(key text primary key not null, value integer not null)", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        pk::sqlite_execute(dir.db_file(), std::string(c.table) +
+                                              "; INSERT INTO prefs(key, value) VALUES('TotalCash', 900);");
+        const std::string original = read_file(dir.db_file());
+        WarningLog log;
+        const auto store = pk::open_sqlite_store(dir.path(), log.sink());
+        const auto moved = corrupt_copies(dir.path());
+        if (std::string(c.says).empty()) {
+            EXPECT_TRUE(moved.empty());
+            EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+            EXPECT_EQ(store->get("TotalCash"), 900);
+            continue;
+        }
+        ASSERT_EQ(moved.size(), 1u);
+        EXPECT_TRUE(read_file(moved[0]) == original) << "the moved copy is not the original file";
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_TRUE(contains(log.lines[0], dir.db_file().string())) << log.lines[0];
+        EXPECT_TRUE(contains(log.lines[0], moved[0].string())) << log.lines[0];
+        EXPECT_TRUE(contains(log.lines[0], std::string("its prefs table has the columns ") + c.says +
+                                               ", not key TEXT PRIMARY KEY, value INTEGER"))
+            << log.lines[0];
+        EXPECT_TRUE(store->entries().empty());
+        store->set("TotalCash", 5);
+        EXPECT_EQ(pk::open_sqlite_store(dir.path(), {})->get("TotalCash"), 5);
+    }
+}
+
+// The addition is made in SQL against the file, and must come out as the in-memory copy would compute it
+// from the value it reads, hand-edited values included.
+TEST(SqliteStore, add_in_the_file_agrees_with_the_value_read_back) {
+    TempDir dir;
+    pk::open_sqlite_store(dir.path(), {})->set("Sound", 1);
+    pk::sqlite_execute(dir.db_file(),
+                       "INSERT INTO prefs VALUES('Huge', 5000000000), ('Tiny', -5000000000), ('Frac', 2.75),"
+                       " ('NegFrac', -2.75), ('Word', 'one'), ('Top', 2147483600), ('Plain', 12);");
+    WarningLog log;
+    const auto store = pk::open_sqlite_store(dir.path(), log.sink());
+    for (const int32_t delta :
+         {100, -100, std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::min()}) {
+        for (const char* key : {"Huge", "Tiny", "Frac", "NegFrac", "Word", "Top", "Plain", "Absent"}) {
+            SCOPED_TRACE(std::string(key) + " + " + std::to_string(delta));
+            const int32_t before = store->get(key);
+            const int32_t expected = pk::saturating_add(before, delta);
+            EXPECT_EQ(store->add(key, delta), expected);
+            EXPECT_EQ(store->get(key), expected);
+            EXPECT_EQ(pk::open_sqlite_store(dir.path(), {})->get(key), expected)
+                << "the file holds another sum";
+            // Back to the hand-edited value for the next delta.
+            pk::sqlite_execute(dir.db_file(), "DELETE FROM prefs WHERE key = '" + std::string(key) + "'");
+        }
+        pk::sqlite_execute(
+            dir.db_file(),
+            "INSERT INTO prefs VALUES('Huge', 5000000000), ('Tiny', -5000000000), ('Frac', 2.75),"
+            " ('NegFrac', -2.75), ('Word', 'one'), ('Top', 2147483600), ('Plain', 12);");
+        store->set("Sound", 1);  // a write step reads the file's new values into the copy in memory
+    }
+}
+
+// A copy whose values in memory are stale (it has not written since the other copy paid) still adds to
+// what the file holds: neither payout is lost.
+TEST(SqliteStore, addition_from_a_stale_copy_keeps_the_other_copys_payout) {
+    TempDir dir;
+    const auto first = pk::open_sqlite_store(dir.path(), {});
+    const auto second = pk::open_sqlite_store(dir.path(), {});
+    first->set("TotalCash", 1000);
+    EXPECT_EQ(second->add("TotalCash", 100), 1100);
+    EXPECT_EQ(first->get("TotalCash"), 1000) << "reads are served from memory until the next write";
+    EXPECT_EQ(first->add("TotalCash", 100), 1200);
+    second->atomically([](StoreTxn& txn) { EXPECT_EQ(txn.add("TotalStars", 2), 2); });
+    EXPECT_EQ(first->add("TotalStars", 3), 5);
+    EXPECT_EQ(pk::open_sqlite_store(dir.path(), {})->entries(),
+              (std::vector<std::pair<std::string, int32_t>>{{"TotalCash", 1200}, {"TotalStars", 5}}));
+}
+
+// The mode and level a copy of the game plays stay its own while another copy on the same folder picks
+// others; the file keeps the last pick for the next start, and every other key is shared as before.
+TEST(SqliteStore, local_keys_stay_with_the_copy_that_wrote_them) {
+    TempDir dir;
+    pk::open_sqlite_store(dir.path(), {})->set("SelectLevel", 1);
+    const std::vector<std::string> local = {"SelectMode", "SelectLevel"};
+    const auto a = pk::keep_keys_local(pk::open_sqlite_store(dir.path(), {}), local);
+    const auto b = pk::keep_keys_local(pk::open_sqlite_store(dir.path(), {}), local);
+    EXPECT_EQ(a->get("SelectLevel"), 1) << "before a copy picks, it reads the last pick";
+    a->set("SelectMode", 2);
+    a->set("SelectLevel", 3);
+    b->set("SelectMode", 1);
+    b->atomically([](StoreTxn& txn) {
+        txn.set("SelectLevel", 2);
+        EXPECT_EQ(txn.get("SelectLevel"), 2);
+        txn.add("TotalCash", 100);
+    });
+    a->add("TotalCash", 100);  // a write step brings a's copy of the shared keys up to date
+    EXPECT_EQ(a->get("SelectMode"), 2);
+    EXPECT_EQ(a->get("SelectLevel"), 3);
+    EXPECT_EQ(b->get("SelectMode"), 1);
+    EXPECT_EQ(b->get("SelectLevel"), 2);
+    a->atomically([](StoreTxn& txn) { EXPECT_EQ(txn.add("SelectLevel", 1), 4); });
+    EXPECT_EQ(a->get("SelectLevel"), 4);
+    EXPECT_EQ(b->get("SelectLevel"), 2);
+    EXPECT_EQ(a->get("TotalCash"), 200);
+    const auto entries = a->entries();
+    EXPECT_NE(std::find(entries.begin(), entries.end(), std::pair<std::string, int32_t>{"SelectLevel", 4}),
+              entries.end());
+    // A throwing step changes no local key either.
+    EXPECT_THROW(a->atomically([](StoreTxn& txn) {
+        txn.set("SelectMode", 3);
+        throw std::runtime_error("left the menu");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(a->get("SelectMode"), 2);
+    const auto fresh = pk::open_sqlite_store(dir.path(), {});
+    EXPECT_EQ(fresh->get("SelectLevel"), 4);
+    EXPECT_EQ(fresh->get("SelectMode"), 1);
+    EXPECT_EQ(fresh->get("TotalCash"), 200);
 }
 
 TEST(SqliteStore, two_stores_on_one_folder_pick_up_each_others_commits) {

@@ -58,15 +58,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, UiLayout,
                              LayoutCase{1920, 1080, "bottom", {870, 1000, 200, 100}},
                              LayoutCase{1920, 1080, "bottom_right", {1730, 1000, 200, 100}},
                              LayoutCase{1920, 1080, "stretch", {30, 40, 1880, 1040}},
-                             // 21:9: same height, the right-hand anchors move out with the wider screen.
+                             // 21:9: same height; content keeps to the safe area (3.5% of the width clear at
+                             // each side), a stretched backdrop still covers the whole screen.
                              LayoutCase{2520, 1080, "top", {1170, 20, 200, 100}},
-                             LayoutCase{2520, 1080, "right", {2330, 510, 200, 100}},
-                             LayoutCase{2520, 1080, "bottom_left", {10, 1000, 200, 100}},
+                             LayoutCase{2520, 1080, "right", {2241.8f, 510, 200, 100}},
+                             LayoutCase{2520, 1080, "bottom_left", {98.2f, 1000, 200, 100}},
                              LayoutCase{2520, 1080, "stretch", {30, 40, 2480, 1040}},
-                             // 4:3.
-                             LayoutCase{1440, 1080, "center", {630, 510, 200, 100}},
-                             LayoutCase{1440, 1080, "top_right", {1250, 20, 200, 100}},
-                             LayoutCase{1440, 1080, "stretch", {30, 40, 1400, 1040}},
+                             // 4:3: the whole 1920-wide reference stays in view (scale 0.75), with room
+                             // above and below: the reference screen is 1920x1440.
+                             LayoutCase{1440, 1080, "center", {652.5f, 517.5f, 150, 75}},
+                             LayoutCase{1440, 1080, "top_right", {1297.5f, 15, 150, 75}},
+                             LayoutCase{1440, 1080, "stretch", {22.5f, 30, 1410, 1050}},
                              // 16:9 at 720 pixels: everything scales by 2/3, matching the height.
                              LayoutCase{
                                  1280, 720, "bottom_right", {1153.3333f, 666.6667f, 133.3333f, 66.6667f}},

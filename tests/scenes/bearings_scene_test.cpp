@@ -1,0 +1,147 @@
+// The bearings the play screen gives in the real gameplay scene: the first-play card of mode 1 level 1, the
+// glow on the thing under the crosshair, and the exit beacon that shows the way out once the prank is done.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "flow/first_play_card.hpp"
+#include "flow/keys.hpp"
+#include "flow/level_handeling.hpp"
+#include "interaction/camera_raycast.hpp"
+#include "interaction/door_control.hpp"
+#include "interaction/item_glow.hpp"
+#include "interaction/player.hpp"
+#include "platform/core/engine.hpp"
+#include "platform/player/autopilot.hpp"
+#include "platform/player/walkthrough.hpp"
+#include "platform/render/components.hpp"
+#include "platform/render/render.hpp"
+#include "platform/scene/scene.hpp"
+#include "tests/scenes/game_data_run.hpp"
+
+namespace {
+
+using n_level_handeling::level_handeling;
+
+class BearingsRun : public pk::test::GameDataRun {
+public:
+    BearingsRun() {
+        auto& reg = engine().registry();
+        if (!reg.find("MeshRenderer"))
+            pk::register_render_components(reg);
+        engine().begin_run(1);
+    }
+    pk::SceneObject& at(const std::string& path) {
+        pk::SceneObject* o = scene().find_path(path);
+        EXPECT_NE(nullptr, o) << path;
+        return *o;
+    }
+    // Loads the level and hands it over to the player (as the end of its intro does).
+    void hand_over(int mode, int level) {
+        store().set(keys::SelectMode, mode);
+        store().set(keys::SelectLevel, level);
+        load("game_play");
+        frame();
+        level_handeling::Instance->ShowPlayer();
+        frame();
+    }
+};
+
+TEST(BearingsScene, the_first_play_card_greets_only_the_first_play_of_level_1) {
+    struct Case {
+        int mode, level;
+        int level1_skip;
+        bool card;
+    };
+    for (const Case c :
+         {Case{1, 1, 0, true}, Case{1, 1, 1, false}, Case{1, 2, 0, false}, Case{2, 1, 0, false}}) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level) + " Level1Skp " +
+                     std::to_string(c.level1_skip));
+        BearingsRun run;
+        run.store().set(keys::Level1Skp, c.level1_skip);
+        run.store().set(keys::SelectMode, c.mode);
+        run.store().set(keys::SelectLevel, c.level);
+        run.load("game_play");
+        run.advance(1.0);
+        EXPECT_FALSE(run.at("/ui/first_play/card").shown()) << "before the hand-over";
+        level_handeling::Instance->ShowPlayer();
+        run.frame();
+        run.frame();
+        EXPECT_EQ(c.card, run.at("/ui/first_play/card").shown());
+        if (!c.card)
+            continue;
+        // The hand-over has written the key meanwhile; the card stays until its button.
+        EXPECT_EQ(1, run.store().get(keys::Level1Skp));
+        run.advance(2.0);
+        EXPECT_TRUE(run.at("/ui/first_play/card").shown());
+        run.scene().all_of<first_play_card>().front()->close_card();
+        run.advance(0.5);
+        EXPECT_FALSE(run.at("/ui/first_play/card").shown());
+    }
+}
+
+TEST(BearingsScene, the_exit_beacon_shows_once_the_prank_is_done_and_never_in_a_cut_scene) {
+    BearingsRun run;
+    run.hand_over(1, 2);
+    run.advance(1.0);
+    pk::SceneObject& beacon = run.at("/levels/guides/exit_beacon");
+    EXPECT_FALSE(beacon.shown());
+    Player::is_saltMixed = true;
+    run.frame();
+    EXPECT_TRUE(beacon.shown());
+    // Beside the exit zone, where one walks out of the front door.
+    const pk::Vec3 exit = run.at("/house/zones/exit_point").position();
+    EXPECT_LT(std::hypot(beacon.position().x - exit.x, beacon.position().z - exit.z), 0.01f);
+    // The final cut scene hides it with the other guides.
+    run.at("/cut_scenes/l2_finalCutScene").set_shown(true);
+    run.frame();
+    EXPECT_FALSE(beacon.shown());
+    EXPECT_TRUE(beacon.shown_self());
+}
+
+// Plays mode 1 level 1's walkthrough until the trap is in reach under the crosshair, then on to its pick-up.
+TEST(BearingsScene, the_trap_glows_while_the_crosshair_is_on_it) {
+    BearingsRun run;
+    run.store().set(keys::SelectMode, 1);
+    run.store().set(keys::SelectLevel, 1);
+    run.load("game_play");
+    pk::Autopilot& pilot = run.install_autopilot();
+    pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / "m1l1.json");
+    pk::SceneObject& trap = run.at("/levels/level_m1l1/mouse_trap");
+    auto glow_of = [&] {
+        float most = 0;
+        for (pk::MeshRenderer* m : run.scene().all_of<pk::MeshRenderer>())
+            for (const pk::SceneObject* p = &m->object(); p; p = p->parent())
+                if (p == &trap) {
+                    most = std::max(most, m->emissive.x + m->emissive.y + m->emissive.z);
+                    break;
+                }
+        return most;
+    };
+    const float resting = glow_of();
+    item_glow* glow = nullptr;
+    bool lit = false;
+    for (int i = 0; i < 60 * 200 && !DoorControl::is_mouse_trap_pick; ++i) {
+        run.frame();
+        ASSERT_FALSE(pilot.failed()) << run.report_text();
+        if (!glow)
+            if (auto all = run.scene().all_of<item_glow>(); !all.empty())
+                glow = all.front();
+        if (camera_raycast::is_mousetrap_detect && glow && glow->lit() == &trap) {
+            lit = true;
+            EXPECT_GT(glow_of(), resting + 0.1f);
+        }
+    }
+    ASSERT_TRUE(lit) << "the trap never glowed\n" << run.report_text();
+    ASSERT_TRUE(DoorControl::is_mouse_trap_pick);
+    run.advance(0.5);
+    // Taken away, it glows no more: its parts are back to their own light.
+    EXPECT_NE(&trap, glow->lit());
+    EXPECT_NEAR(resting, glow_of(), 1e-5);
+}
+
+}  // namespace
