@@ -10,33 +10,19 @@
 const fs = require("fs");
 const path = require("path");
 const zlib = require("zlib");
-const { spawn } = require("child_process");
-const { Browser, sleep } = require("../../tests/web/browser.js");
+const { Browser, serve, sleep } = require("../../tests/web/browser.js");
 
 const [site, desktop] = process.argv.slice(2);
 if (!site || !desktop) {
   console.error("usage: node bench/web/bench.js SITE_FOLDER DESKTOP_EXECUTABLE");
   process.exit(2);
 }
-const repo = path.resolve(__dirname, "../..");
 const W = 1280, H = 720;
 const MB = 1024 * 1024;
 
 function sizes(file) {
   const raw = fs.readFileSync(file);
   return { raw: raw.length, gz: zlib.gzipSync(raw, { level: 9 }).length };
-}
-
-function serve(folder) {
-  return new Promise((resolve, reject) => {
-    const proc = spawn("python3", [path.join(repo, "tools/web/serve.py"), folder, "--port", "0"],
-      { stdio: ["ignore", "pipe", "inherit"] });
-    proc.stdout.on("data", (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    proc.on("exit", (code) => reject(new Error(`serve.py exited with ${code}`)));
-  });
 }
 
 // Records the time of every animation frame the page runs, before any of its own scripts.

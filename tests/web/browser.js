@@ -207,7 +207,21 @@ class Page {
   }
 }
 
-module.exports = { Browser, sleep };
+// Serves a folder with tools/web/serve.py on a free port of 127.0.0.1; resolves to {proc, url}.
+function serve(folder) {
+  const repo = path.resolve(__dirname, "../..");
+  return new Promise((resolve, reject) => {
+    const proc = spawn("python3", [path.join(repo, "tools/web/serve.py"), folder, "--port", "0"],
+      { stdio: ["ignore", "pipe", "inherit"] });
+    proc.stdout.on("data", (d) => {
+      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
+      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
+    });
+    proc.on("exit", (code) => reject(new Error(`serve.py exited with ${code}`)));
+  });
+}
+
+module.exports = { Browser, serve, sleep };
 
 // Decodes an 8-bit RGB or RGBA PNG (what Chromium's screenshots are) into {width, height, channels, pixels}.
 function decodePng(buf) {

@@ -6,28 +6,14 @@
 
 const test = require("node:test");
 const assert = require("node:assert");
-const { spawn } = require("child_process");
 const fs = require("fs");
 const path = require("path");
-const { Browser, decodePng, sleep } = require("./browser.js");
+const { Browser, decodePng, serve, sleep } = require("./browser.js");
 
 const repo = path.resolve(__dirname, "../..");
 const site = path.resolve(process.env.PK_WEB_SITE || path.join(repo, "build/web/site"));
 const shots = path.dirname(site);
 const W = 1280, H = 720;
-
-// Serves the site on a free port; resolves to its address.
-function serve() {
-  return new Promise((resolve, reject) => {
-    const proc = spawn("python3", [path.join(repo, "tools/web/serve.py"), site, "--port", "0"],
-      { stdio: ["ignore", "pipe", "inherit"] });
-    proc.stdout.on("data", (d) => {
-      const m = /http:\/\/127\.0\.0\.1:(\d+)\//.exec(String(d));
-      if (m) resolve({ proc, url: `http://127.0.0.1:${m[1]}/` });
-    });
-    proc.on("exit", (code) => reject(new Error(`serve.py exited with ${code}`)));
-  });
-}
 
 // The centre of a button of the main menu's scene on a W x H page. The menu's panels fill the canvas, which
 // keeps the 1920x1080 reference's 16:9 here; each widget on the way down is centred in its parent and moved
@@ -96,7 +82,7 @@ function centreVariety(png) {
 let server, browser;
 test.before(async () => {
   assert.ok(fs.existsSync(path.join(site, "prankster.wasm")), `no browser build in ${site} (scripts/web --build-only)`);
-  server = await serve();
+  server = await serve(site);
   browser = await Browser.launch({ width: W, height: H });
 });
 test.after(async () => {
