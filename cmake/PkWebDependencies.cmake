@@ -45,10 +45,6 @@ endforeach()
 # No threads in the browser build: the ad simulator's notices come from the event loop, and without
 # pthreads the page needs no cross-origin isolation. An empty target keeps -pthread out.
 add_library(Threads::Threads INTERFACE IMPORTED)
-# The tests and benchmarks are desktop programs; only the game's target is built for the browser.
-foreach(t GTest::gtest_main GTest::gmock benchmark::benchmark)
-    add_library(${t} INTERFACE IMPORTED)
-endforeach()
 
 # C++ exceptions carry the game's errors (a broken scene, a store to move aside), so they must be caught.
 add_compile_options(-fexceptions)
@@ -66,5 +62,6 @@ add_link_options(
     -lidbfs.js
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/shell/pre.js"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
-    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+    # The fonts go where the game looks first: the fonts folder of its data.
+    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf@/data/fonts/DejaVuSans.ttf"
+    "SHELL:--preload-file /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf@/data/fonts/DejaVuSans-Bold.ttf")

@@ -2,10 +2,10 @@
 
 #include <mutex>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/ads/ads_platform.hpp"
 #include "platform/app/log.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/store/progress_store.hpp"

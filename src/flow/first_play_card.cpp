@@ -1,6 +1,6 @@
 #include "flow/first_play_card.hpp"
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"
 #include "platform/store/progress_store.hpp"

@@ -1,10 +1,10 @@
 #include "flow/flow.hpp"
 
 #include "flow/char_caught.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "flow/first_play_card.hpp"
 #include "flow/level_badge.hpp"
 #include "flow/level_end.hpp"
-#include "flow/level_handeling.hpp"
 #include "flow/play_ui.hpp"
 #include "flow/scene_switch.hpp"
 #include "flow/settings_screen.hpp"

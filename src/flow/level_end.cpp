@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/app/log.hpp"
@@ -21,7 +21,8 @@ void show(pk::SceneObject* o, bool on) {
         o->set_shown(on);
 }
 
-// Stars picked up during the attempt, counted by the camera's item detection.
+// Stars picked up during the attempt, counted by the camera's item detection. The level end reads the
+// item detection's class-wide counter by design: the one include from flow/ into interaction/.
 int stars_of_attempt() {
     return camera_raycast::i_stars;
 }

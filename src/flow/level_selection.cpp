@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/app/log.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"

@@ -1,6 +1,6 @@
 #include "flow/main_ui.hpp"
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/app/app_services.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/registry.hpp"

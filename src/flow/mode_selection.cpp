@@ -1,6 +1,6 @@
 #include "flow/mode_selection.hpp"
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/level_selection.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"

@@ -1,6 +1,6 @@
 #include "flow/scene_switch.hpp"
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/app/log.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/prefs/player_settings.hpp"
 #include "platform/scene/registry.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/door_control.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_steps.hpp"
 #include "platform/anim/animator.hpp"

@@ -11,6 +11,7 @@
 #include "interaction/level_marker.hpp"
 #include "interaction/player.hpp"
 #include "interaction/star.hpp"
+#include "interaction/teaser_mode.hpp"
 
 void register_interaction_components(pk::ComponentRegistry& registry) {
     camera_raycast::register_type(registry);
@@ -19,6 +20,7 @@ void register_interaction_components(pk::ComponentRegistry& registry) {
     camera_follow::register_type(registry);
     Star::register_type(registry);
     level_marker::register_type(registry);
+    TeaserMode::register_type(registry);
     camera_clearance::register_type(registry);
     cut_scene_guides::register_type(registry);
     action_prompt::register_type(registry);

@@ -1,6 +1,7 @@
 #pragma once
 // The player's side of the house: the camera's item detection, the doors and the action button with the
-// prank steps, the avatar's exit, the following camera and the stars.
+// prank steps, the avatar's exit, the following camera, the stars and the teaser toy. The teacher's sight
+// (sight/) stands above the teacher's components and registers on its own.
 
 namespace pk {
 class ComponentRegistry;

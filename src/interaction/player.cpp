@@ -4,7 +4,7 @@
 #include <array>
 #include <string>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "platform/app/log.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/physics/collider.hpp"

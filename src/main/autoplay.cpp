@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/ui_locator.hpp"

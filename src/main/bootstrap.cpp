@@ -4,14 +4,16 @@
 #include "flow/flow.hpp"
 #include "flow/menus.hpp"
 #include "interaction/interaction.hpp"
+#include "interaction/sight/madam_raycast.hpp"
 #include "main/frame_glue.hpp"
 #include "platform/ads/ad_card_view.hpp"
 #include "platform/ads/ads_platform.hpp"
 #include "platform/anim/anim.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
+#include "platform/core/log_line.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav.hpp"
@@ -22,7 +24,6 @@
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
-#include "platform/scene/log_line.hpp"
 #include "platform/ui/button_shortcut.hpp"
 #include "platform/ui/ui.hpp"
 #include "rewards/rewards.hpp"
@@ -47,6 +48,7 @@ void register_all_components(ComponentRegistry& registry) {
     register_flow_components(registry);
     register_interaction_components(registry);
     register_teacher_components(registry);
+    madam_raycast::register_type(registry);
 }
 
 void install_services(Engine& engine, const BootConfig& config) {

@@ -2,7 +2,7 @@
 // Joins modules that do not know each other: window resizes reach the UI layout, and the particle effects
 // the animation stage moved reach the renderer.
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 
 namespace pk {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/core/charconv.hpp"
+#include "platform/base/charconv.hpp"
 
 namespace pk {
 

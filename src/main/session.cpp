@@ -7,13 +7,13 @@
 #include <thread>
 #include <vector>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "main/autoplay.hpp"
 #include "main/bootstrap.hpp"
+#include "platform/base/error.hpp"
+#include "platform/base/printable.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/core/paths.hpp"
-#include "platform/core/printable.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/synced_store.hpp"
 #include "platform/ui/ui_system.hpp"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/app/log.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene_object.hpp"

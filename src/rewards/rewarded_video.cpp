@@ -3,7 +3,7 @@
 #include <string>
 
 #include "ads/ads_caller.hpp"
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/widgets.hpp"
 

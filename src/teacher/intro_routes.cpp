@@ -1,6 +1,6 @@
 #include "teacher/intro_routes.hpp"
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/app/log.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/scene.hpp"

@@ -1,6 +1,6 @@
 #include "teacher/l1_char_sit.hpp"
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/registry.hpp"

@@ -3,7 +3,7 @@
 // it up, cries, and the level is won.
 
 #include "platform/scene/component.hpp"
-#include "platform/time/routine.hpp"
+#include "platform/scene/routine.hpp"
 
 namespace pk {
 class AudioSource;

@@ -8,7 +8,7 @@
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/registry.hpp"
-#include "platform/time/routine.hpp"
+#include "platform/scene/routine.hpp"
 #include "teacher/route_script.hpp"
 
 namespace pk {

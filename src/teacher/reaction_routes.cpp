@@ -1,6 +1,5 @@
 #include "teacher/reaction_routes.hpp"
 
-#include "interaction/camera_follow.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/scene.hpp"
 

@@ -1,6 +1,6 @@
 #include "teacher/route_script.hpp"
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_follow.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -64,6 +64,7 @@ void set_speed(pk::NavAgent* agent, float speed) {
         agent->speed = speed;
 }
 
+// The route scripts frame the teacher by writing the cut-scene camera's follow offset, by design.
 pk::Vec3* follow_offset(pk::SceneObject* camera) {
     if (!camera)
         return nullptr;

@@ -9,8 +9,8 @@
 #include "platform/math/math.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/scene/component.hpp"
+#include "platform/scene/routine.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/time/routine.hpp"
 
 namespace pk {
 class AudioSource;

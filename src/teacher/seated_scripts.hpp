@@ -3,7 +3,7 @@
 // reaction route shows her seated model.
 
 #include "platform/scene/component.hpp"
-#include "platform/time/routine.hpp"
+#include "platform/scene/routine.hpp"
 
 namespace pk {
 class AudioSource;

@@ -1,7 +1,5 @@
 #include "teacher/teacher.hpp"
 
-#include "interaction/madam_raycast.hpp"
-#include "interaction/teaser_mode.hpp"
 #include "platform/scene/registry.hpp"
 #include "teacher/door_opener.hpp"
 #include "teacher/intro_routes.hpp"
@@ -22,7 +20,5 @@ void register_teacher_components(pk::ComponentRegistry& registry) {
     M3l1CharSit::register_type(registry);
     m3l3CharSit::register_type(registry);
     m3l4CharSit::register_type(registry);
-    madam_raycast::register_type(registry);
     DoorOpener::register_type(registry);
-    TeaserMode::register_type(registry);
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The teacher's components: the in-play walkers, the intro and reaction routes, the seated scripts, her
-// sight, and the teaser toy.
+// The teacher's components: the in-play walkers, the intro and reaction routes and the seated scripts.
+// Her sight (interaction/sight/) and the teaser toy (interaction/) belong to the player's interaction.
 
 namespace pk {
 class ComponentRegistry;

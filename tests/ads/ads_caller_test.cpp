@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "ads/ads.hpp"
-#include "flow/keys.hpp"
-#include "platform/core/error.hpp"
+#include "flow/keys/keys.hpp"
+#include "platform/base/error.hpp"
 #include "tests/ads/ads_run.hpp"
 
 namespace pk::test {

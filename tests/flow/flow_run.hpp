@@ -26,9 +26,12 @@ class FlowRun : public pk::test::GameRun {
 public:
     FlowRun() {
         auto& reg = engine().registry();
-        if (!reg.find("level_handeling")) register_flow_components(reg);
-        if (!reg.find("AudioSource")) pk::register_audio_components(reg);
-        if (!reg.find("Text")) pk::register_ui_components(reg);
+        if (!reg.find("level_handeling"))
+            register_flow_components(reg);
+        if (!reg.find("AudioSource"))
+            pk::register_audio_components(reg);
+        if (!reg.find("Text"))
+            pk::register_ui_components(reg);
         if (!engine().context().module_by_type.count(typeid(pk::AudioSystem)))
             pk::install_audio(engine(), true);
         engine().app().set_url_opener([this](const std::string& url) {
@@ -45,7 +48,8 @@ public:
     // The object at an absolute path, shown or not; fails the test when there is none.
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
-        if (!o) throw std::runtime_error("no object at " + path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
         return *o;
     }
     bool shown(const std::string& path) { return at(path).shown(); }
@@ -53,7 +57,8 @@ public:
 
     // Runs frames of `dt` until game time reaches `t`.
     void run_to(double t, double dt = 1.0 / 60.0) {
-        while (clock().time() < t - 1e-9) frame(dt);
+        while (clock().time() < t - 1e-9)
+            frame(dt);
     }
     // Runs frames of `dt` for `seconds` of game time.
     void run_for(double seconds, double dt = 1.0 / 60.0) { run_to(clock().time() + seconds, dt); }
@@ -61,14 +66,15 @@ public:
     // How many captured log lines (without time stamps) equal `line`, from line `from` on.
     size_t count_lines(const std::string& line, size_t from = 0) const {
         auto texts = log_texts();
-        return static_cast<size_t>(std::count(texts.begin() + static_cast<long>(std::min(from, texts.size())),
-                                              texts.end(), line));
+        return static_cast<size_t>(
+            std::count(texts.begin() + static_cast<long>(std::min(from, texts.size())), texts.end(), line));
     }
     // Plays (or stops) of the source on object `name` recorded so far.
     std::vector<double> audio_times(const std::string& name, bool play) {
         std::vector<double> out;
-        for (auto& e : audio().events())
-            if (e.object == name && e.play == play) out.push_back(e.time);
+        for (auto& e : audio_record().events())
+            if (e.object == name && e.play == play)
+                out.push_back(e.time);
         return out;
     }
 
@@ -78,7 +84,8 @@ public:
 inline json object(const std::string& name, bool shown = true, json components = json::array(),
                    json children = json::array()) {
     json o = {{"name", name}, {"shown", shown}, {"components", std::move(components)}};
-    if (!children.empty()) o["children"] = std::move(children);
+    if (!children.empty())
+        o["children"] = std::move(children);
     return o;
 }
 
@@ -91,17 +98,16 @@ inline json sound_object(const std::string& name, const std::string& clip, bool 
 }
 
 // Every per-level object of the controller, by its field name.
-inline const std::vector<std::string> k_cut_scenes = {"l1_cut_scene",   "l2_cut_scene",   "l3_cut_scene",
-                                                      "M2l1_cut_scene", "M2l2_cut_scene", "M2l3_cut_scene",
-                                                      "M3l1_cut_scene", "M3l2_cut_scene", "M3l3_cut_scene",
-                                                      "M3l4_cut_scene"};
+inline const std::vector<std::string> k_cut_scenes = {
+    "l1_cut_scene",   "l2_cut_scene",   "l3_cut_scene",   "M2l1_cut_scene", "M2l2_cut_scene",
+    "M2l3_cut_scene", "M3l1_cut_scene", "M3l2_cut_scene", "M3l3_cut_scene", "M3l4_cut_scene"};
 inline const std::vector<std::string> k_teachers = {
     "l2_teacher_walk",   "l3_teacher_walk",   "M2l1_teacher_walk", "M2l2_teacher_walk", "M2l3_teacher_walk",
     "M3l1_teacher_walk", "M3l2_teacher_walk", "M3l3_teacher_walk", "M3l4_teacher_walk"};
 // Objects some levels show or hide, with how the scene holds them before the level starts. l1Arrow begins
 // shown and l1Star hidden, so either direction of their rule shows up.
 inline const std::vector<std::pair<std::string, bool>> k_extras = {
-    {"l1Arrow", true},         {"l1Star", false},         {"M2_DoorLock", true},  {"pizza_on_shelf", true},
+    {"l1Arrow", true},         {"l1Star", false},        {"M2_DoorLock", true},  {"pizza_on_shelf", true},
     {"pizza_on_table", false}, {"M2l3_particle", false}, {"cake_onTable", false}};
 
 inline std::string marker_name(int mode, int level) {
@@ -164,7 +170,8 @@ inline std::string game_play_scene(bool with_instruction_text = true) {
     objects.push_back(object("skip_canvas", true));
     objects.push_back(object("map", false));
     json panel_children = json::array({object("ok_btn", true)});
-    if (with_instruction_text) panel_children.push_back(text_object("instruction_text"));
+    if (with_instruction_text)
+        panel_children.push_back(text_object("instruction_text"));
     objects.push_back(object("instruction_panel", true, json::array(), panel_children));
     objects.push_back(object("pause_panel", true));
     objects.push_back(sound_object("keyboard", "typing", true));

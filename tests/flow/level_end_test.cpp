@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "tests/flow/flow_run.hpp"
 

@@ -1,4 +1,4 @@
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/mode_selection.hpp"
 #include "rewards/rewarded_video.hpp"
 #include "tests/rewards/menu_run.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/mode_selection.hpp"
 #include "platform/core/settings.hpp"
 #include "tests/rewards/menu_run.hpp"

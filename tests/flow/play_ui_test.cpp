@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "flow/char_caught.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "flow/level_end.hpp"
-#include "flow/level_handeling.hpp"
 #include "platform/time/game_clock.hpp"
 #include "tests/flow/flow_run.hpp"
 

@@ -15,8 +15,8 @@
 #include <typeinfo>
 
 #include "main/bootstrap.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/progress_store.hpp"
 

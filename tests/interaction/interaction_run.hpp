@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "flow/controller/level_handeling.hpp"
 #include "flow/flow.hpp"
-#include "flow/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/interaction.hpp"
@@ -449,7 +449,7 @@ public:
     }
     // Game time of the first play (or stop) of the source on `object` from audio event `from` on; -1 if none.
     double event_time(const std::string& object, bool play, size_t from) {
-        const auto& ev = audio().events();
+        const auto& ev = audio_record().events();
         for (size_t i = from; i < ev.size(); ++i)
             if (ev[i].object == object && ev[i].play == play)
                 return ev[i].time;
@@ -466,13 +466,13 @@ public:
     // Names of the sources played from audio event `from` on, in order.
     std::vector<std::string> plays_since(size_t from) {
         std::vector<std::string> out;
-        const auto& ev = audio().events();
+        const auto& ev = audio_record().events();
         for (size_t i = from; i < ev.size(); ++i)
             if (ev[i].play)
                 out.push_back(ev[i].object);
         return out;
     }
-    size_t audio_mark() { return audio().events().size(); }
+    size_t audio_mark() { return audio_record().events().size(); }
 
     // How many captured log lines (without time stamps) equal `line`.
     size_t count_lines(const std::string& line) const {

@@ -1,4 +1,4 @@
-#include "interaction/madam_raycast.hpp"
+#include "interaction/sight/madam_raycast.hpp"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "main/autoplay.hpp"
 #include "platform/store/progress_store.hpp"
 #include "tests/support/game_run.hpp"

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "rewards/rewarded_video.hpp"
 #include "tests/rewards/menu_run.hpp"
 

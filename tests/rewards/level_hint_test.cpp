@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "tests/rewards/menu_run.hpp"
 
 namespace menus_test {

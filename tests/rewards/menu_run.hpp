@@ -46,8 +46,10 @@ public:
     // A run over `data` (scenes/ and prefabs/ as in the game's data folder).
     explicit MenuRun(const std::filesystem::path& data = pk::test::game_data_dir()) : GameRun(data) {
         auto& reg = engine().registry();
-        if (!reg.find("RewardedVideo")) register_rewards_components(reg);
-        if (!reg.find("level_selection")) register_menu_components(reg);
+        if (!reg.find("RewardedVideo"))
+            register_rewards_components(reg);
+        if (!reg.find("level_selection"))
+            register_menu_components(reg);
         engine().app().set_url_opener([this](const std::string& url) {
             opened.push_back(url);
             return true;
@@ -76,7 +78,8 @@ public:
     // The object at an absolute path, shown or not; throws when there is none.
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
-        if (!o) throw std::runtime_error("no object at " + path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
         return *o;
     }
     bool shown(const std::string& path) { return at(path).shown(); }
@@ -85,13 +88,15 @@ public:
     const std::string& text(const std::string& path) { return at(path).get<pk::Text>()->text; }
     pk::Button& button(const std::string& path) {
         auto* b = at(path).get<pk::Button>();
-        if (!b) throw std::runtime_error("no button at " + path);
+        if (!b)
+            throw std::runtime_error("no button at " + path);
         return *b;
     }
     // Presses the button at `path` as a finger would: only a shown, pressable button reacts.
     bool press(const std::string& path) {
         pk::Button& b = button(path);
-        if (!b.object().shown() || !b.interactable) return false;
+        if (!b.object().shown() || !b.interactable)
+            return false;
         b.on_press.call();
         return true;
     }
@@ -110,13 +115,15 @@ public:
     size_t count_lines(const std::string& line, size_t from = 0) const {
         size_t n = 0;
         auto texts = log_texts();
-        for (size_t i = from; i < texts.size(); ++i) n += texts[i] == line;
+        for (size_t i = from; i < texts.size(); ++i)
+            n += texts[i] == line;
         return n;
     }
     // Plays of the source on object `name` recorded so far.
     size_t plays_of(const std::string& name) {
         size_t n = 0;
-        for (auto& e : audio().events()) n += e.object == name && e.play;
+        for (auto& e : audio_record().events())
+            n += e.object == name && e.play;
         return n;
     }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/settings.hpp"
 #include "tests/support/game_run.hpp"
 

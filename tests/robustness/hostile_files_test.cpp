@@ -17,8 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/store/sqlite_tools.hpp"

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "flow/first_play_card.hpp"
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/item_glow.hpp"

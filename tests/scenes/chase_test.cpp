@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/door_control.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/player/autopilot.hpp"

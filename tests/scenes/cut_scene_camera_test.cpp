@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/player/autopilot.hpp"

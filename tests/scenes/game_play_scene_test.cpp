@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"

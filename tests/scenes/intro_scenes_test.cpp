@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/play_ui.hpp"
 #include "interaction/camera_follow.hpp"
 #include "platform/core/engine.hpp"

@@ -15,8 +15,8 @@
 #include <utility>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/player.hpp"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/player.hpp"
 #include "platform/anim/animator.hpp"

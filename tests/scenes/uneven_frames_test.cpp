@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys.hpp"
-#include "flow/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "main/bootstrap.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/progress_store.hpp"
 
@@ -27,6 +28,8 @@ GameRun::GameRun(const std::filesystem::path& data_dir, uint64_t seed)
     boot.seed = seed;
     boot.settings = &settings;
     install_services(*engine_, boot);
+    auto* audio = static_cast<AudioSystem*>(engine_->context().module_by_type.at(typeid(AudioSystem)));
+    audio_record_ = &audio->use_backend(std::make_unique<RecordingAudio>());
     engine_->begin_run(seed);
 }
 

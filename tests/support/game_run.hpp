@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/recording_audio.hpp"
 #include "platform/core/engine.hpp"
 
 namespace pk::test {
@@ -41,9 +42,12 @@ public:
     std::vector<std::string> log_texts() const;
     // The first shown object of this name; fails the test when there is none.
     SceneObject& object(const std::string& name);
+    // Every play and stop of the run's audio sources: the run's audio output records them.
+    RecordingAudio& audio_record() { return *audio_record_; }
 
 private:
     std::unique_ptr<Engine> engine_;
+    RecordingAudio* audio_record_ = nullptr;
 };
 
 }  // namespace pk::test

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/scene/registry.hpp"
+#include "platform/scene/routine.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/time/routine.hpp"
 
 namespace pk::test {
 
@@ -22,10 +22,12 @@ public:
     void on_enable() override { note("enable"); }
     void start() override { note("start"); }
     void update() override {
-        if (log_updates) note("update");
+        if (log_updates)
+            note("update");
     }
     void fixed_update() override {
-        if (log_updates) note("fixed");
+        if (log_updates)
+            note("fixed");
     }
     void on_disable() override { note("disable"); }
     void destroyed() override { note("destroyed"); }
@@ -34,10 +36,13 @@ public:
         note("tick");
     }
     void tick_n(int n) { note("tick" + std::to_string(n)); }
-    void note(const std::string& what) { journal.push_back((label.empty() ? object().name() : label) + ":" + what); }
+    void note(const std::string& what) {
+        journal.push_back((label.empty() ? object().name() : label) + ":" + what);
+    }
 
     static void register_type(ComponentRegistry& r) {
-        if (r.find("Recorder")) return;
+        if (r.find("Recorder"))
+            return;
         r.add<Recorder>("Recorder")
             .field("label", &Recorder::label)
             .field("log_updates", &Recorder::log_updates)

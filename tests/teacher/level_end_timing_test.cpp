@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "tests/teacher/teacher_run.hpp"
 
 namespace teacher_test {

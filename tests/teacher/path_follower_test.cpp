@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "teacher/route_script.hpp"
 #include "tests/teacher/teacher_run.hpp"

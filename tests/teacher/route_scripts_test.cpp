@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_follow.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/scene/registry.hpp"

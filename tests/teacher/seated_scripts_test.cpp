@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 #include "platform/anim/particle_effect.hpp"
 #include "tests/teacher/teacher_run.hpp"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "flow/controller/level_handeling.hpp"
 #include "flow/flow.hpp"
-#include "flow/level_handeling.hpp"
 #include "interaction/interaction.hpp"
 #include "platform/anim/animator.hpp"
 #include "platform/audio/audio_system.hpp"
@@ -118,11 +118,11 @@ public:
     // True when the current scene is "level_end".
     bool at_level_end() { return scene().name() == "level_end"; }
 
-    size_t audio_mark() { return audio().events().size(); }
+    size_t audio_mark() { return audio_record().events().size(); }
     // Names of the objects whose sources played (or stopped) from audio event `from` on, in order.
     std::vector<std::string> audio_since(size_t from, bool plays = true) {
         std::vector<std::string> out;
-        const auto& ev = audio().events();
+        const auto& ev = audio_record().events();
         for (size_t i = from; i < ev.size(); ++i)
             if (ev[i].play == plays)
                 out.push_back(ev[i].object);

@@ -144,7 +144,7 @@ def final_cut_scene():
     cam_at = (teacher_at[0] + 0.85, teacher_at[1] + 1.65, 0.3)
     look = (teacher_at[0] - 0.05, teacher_at[1] + 1.0, teacher_at[2] - 0.15)
     cam = obj("camera", pos=cam_at, rot=look_rotation(cam_at, look),
-              comps=[{"type": "Camera", "fov": 55, "priority": 30}])
+              comps=[{"type": "Camera", "fov": 55, "priority": 30, "cut_scene": True}])
     return obj("cut_scene_on", shown=False, children=[teacher, trap, cam])
 
 

@@ -57,7 +57,7 @@ def seated_teacher(name, at, yaw, comps):
 
 def still_camera(name, at, look, shown=False):
     return obj(name, pos=rnd(list(at)), rot=look_rotation(at, look), shown=shown,
-               comps=[{"type": "Camera", "fov": 55, "priority": 30}])
+               comps=[{"type": "Camera", "fov": 55, "priority": 30, "cut_scene": True}])
 
 
 # ---------------------------------------------------------------------------------------------------------

@@ -10,7 +10,7 @@
 #include "platform/ads/ad_types.hpp"
 #include "platform/ads/rewarded_ad_sim.hpp"
 #include "platform/ads/video_ad_sim.hpp"
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 
 namespace pk {
 

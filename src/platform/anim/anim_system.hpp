@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/anim/anim_clip.hpp"
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 
 namespace pk {
 
@@ -43,7 +43,7 @@ private:
     AnimClipLibrary library_;
     std::vector<Animator*> animators_;
     std::vector<ParticleEffect*> effects_;
-    std::vector<Animator*> walk_animators_;      // late_update's copies of the lists
+    std::vector<Animator*> walk_animators_;  // late_update's copies of the lists
     std::vector<ParticleEffect*> walk_effects_;
 };
 

@@ -6,7 +6,7 @@
 
 #include "platform/anim/anim_system.hpp"
 #include "platform/app/log.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace pk {

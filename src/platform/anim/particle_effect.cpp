@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platform/anim/anim_system.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace pk {

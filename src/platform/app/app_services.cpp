@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "platform/core/printable.hpp"
+#include "platform/base/printable.hpp"
 
 namespace pk {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/core/charconv.hpp"
+#include "platform/base/charconv.hpp"
 
 namespace pk {
 

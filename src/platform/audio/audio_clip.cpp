@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "platform/audio/synth_kit.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 

@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "platform/audio/audio_system.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 

@@ -10,13 +10,13 @@
 
 #include "platform/app/app_services.hpp"
 #include "platform/app/log.hpp"
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_manager.hpp"
+#include "platform/scene/scheduler.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/time/game_clock.hpp"
-#include "platform/time/scheduler.hpp"
 
 namespace pk {
 
@@ -36,6 +36,8 @@ public:
     AppServices& app() { return app_; }
     SceneManager& scenes() { return scenes_; }
     RunContext& context() { return run_; }
+    // The folder scenes, prefabs and the game's other files are read from.
+    const std::filesystem::path& data_dir() const { return data_dir_; }
     // The loaded scene, or null.
     Scene* scene() { return scenes_.current(); }
 

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 #if defined(__EMSCRIPTEN__)
 #include "platform/app/web_page.hpp"
@@ -23,6 +23,23 @@ std::filesystem::path default_save_dir() {
     SDL_free(p);
     return out;
 #endif
+}
+
+std::filesystem::path find_font_file(const std::filesystem::path& data_dir,
+                                     const std::filesystem::path& file) {
+    // Debian's packages put their fonts under the first; the others are where a user or an admin adds fonts.
+    static const char* const k_system_dirs[] = {"/usr/share/fonts/truetype/dejavu",
+                                                "/usr/share/fonts/truetype", "/usr/local/share/fonts"};
+    std::error_code ec;
+    const std::filesystem::path shipped = data_dir / "fonts" / file;
+    if (std::filesystem::is_regular_file(shipped, ec))
+        return shipped;
+    for (const char* dir : k_system_dirs) {
+        std::filesystem::path p = std::filesystem::path(dir) / file;
+        if (std::filesystem::is_regular_file(p, ec))
+            return p;
+    }
+    return shipped;
 }
 
 std::filesystem::path default_data_dir(const char* argv0) {

@@ -72,6 +72,11 @@ std::optional<int> InputModule::take_pressed_scancode() {
 
 void InputModule::handle_sdl_event(const void* sdl_event) {
     const SDL_Event& e = *static_cast<const SDL_Event*>(sdl_event);
+    if ((e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) ||
+        e.type == SDL_APP_DIDENTERBACKGROUND)
+        note_signal(WindowSignal::focus_lost);
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)
+        note_signal(WindowSignal::back);
     RawInputEvent r;
     switch (e.type) {
     case SDL_KEYDOWN:
@@ -125,127 +130,155 @@ void InputModule::handle_sdl_event(const void* sdl_event) {
     queue_.push_back(r);
 }
 
+bool InputModule::FrameChanges::note(int what, int64_t id) {
+    auto k = std::make_pair(what, id);
+    if (std::find(changed.begin(), changed.end(), k) != changed.end())
+        return false;
+    changed.push_back(k);
+    return true;
+}
+
 void InputModule::read_events(InputSnapshot& s) {
+    age_fingers();
+    // Each key, button and finger changes at most once a frame, so a tap that goes down and up between two
+    // frames is seen going down in one and up in the next; the rest of the queue waits for the next frame.
+    FrameChanges changes;
+    size_t used = 0;
+    while (used < queue_.size() && apply(queue_[used], s, changes))
+        ++used;
+    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(used));
+    publish_held_state(s, changes);
+}
+
+void InputModule::age_fingers() {
     // Fingers lifted last frame are gone; the others stand still until an event moves them.
     std::erase_if(fingers_, [](const Finger& f) { return f.phase == TouchPhase::ended; });
     for (auto& f : fingers_)
         f.phase = TouchPhase::stationary;
+}
 
-    // Each key, button and finger changes at most once a frame, so a tap that goes down and up between two
-    // frames is seen going down in one and up in the next; the rest of the queue waits for the next frame.
-    std::vector<std::pair<int, int64_t>> changed;
-    auto change = [&](int what, int64_t id) {
-        auto k = std::make_pair(what, id);
-        if (std::find(changed.begin(), changed.end(), k) != changed.end())
-            return false;
-        changed.push_back(k);
+InputModule::Finger* InputModule::find_finger(int64_t id) {
+    for (auto& f : fingers_)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
+bool InputModule::apply(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes) {
+    switch (e.kind) {
+    case RawInputEvent::Kind::key_down:
+    case RawInputEvent::Kind::key_up:
+        return apply_key(e, s, changes);
+    case RawInputEvent::Kind::button_down:
+    case RawInputEvent::Kind::button_up:
+        return apply_button(e, s, changes);
+    case RawInputEvent::Kind::mouse_motion:
+        mouse_x_ = e.x;
+        mouse_y_ = e.y;
+        s.mouse_dx += e.dx;
+        s.mouse_dy += e.dy;
+        changes.motion_from_touch = changes.motion_from_touch || e.from_touch;
         return true;
-    };
-    auto find_finger = [&](int64_t id) -> Finger* {
-        for (auto& f : fingers_)
-            if (f.id == id)
-                return &f;
-        return nullptr;
-    };
-
-    bool motion_from_touch = false;
-    size_t i = 0;
-    for (; i < queue_.size(); ++i) {
-        const RawInputEvent& e = queue_[i];
-        bool stop = false;
-        switch (e.kind) {
-        case RawInputEvent::Kind::key_down:
-            if (!(stop = !change(0, static_cast<int>(e.key)))) {
-                keys_held_ |= key_bit(e.key);
-                s.keys_down |= key_bit(e.key);
-            }
-            break;
-        case RawInputEvent::Kind::key_up:
-            if (!(stop = !change(0, static_cast<int>(e.key))))
-                keys_held_ &= ~key_bit(e.key);
-            break;
-        case RawInputEvent::Kind::button_down:
-        case RawInputEvent::Kind::button_up: {
-            if ((stop = !change(1, e.button)))
-                break;
-            bool down = e.kind == RawInputEvent::Kind::button_down;
-            mouse_x_ = e.x;
-            mouse_y_ = e.y;
-            if (e.button == 1) {
-                if (down && !left_held_)
-                    s.mouse_down = true;
-                if (!down && left_held_)
-                    s.mouse_up = true;
-                left_held_ = down;
-                left_from_touch_ = e.from_touch;
-            } else {
-                right_held_ = down;
-            }
-            break;
-        }
-        case RawInputEvent::Kind::mouse_motion:
-            mouse_x_ = e.x;
-            mouse_y_ = e.y;
-            s.mouse_dx += e.dx;
-            s.mouse_dy += e.dy;
-            motion_from_touch = motion_from_touch || e.from_touch;
-            break;
-        case RawInputEvent::Kind::finger_down:
-            if ((stop = !change(2, e.id)))
-                break;
-            if (!find_finger(e.id))
-                fingers_.push_back(
-                    {e.id, next_finger_id_++, TouchPhase::began, e.x * screen_w_, e.y * screen_h_});
-            break;
-        case RawInputEvent::Kind::finger_motion:
-            if (Finger* f = find_finger(e.id); f && f->phase != TouchPhase::ended) {
-                f->x = e.x * screen_w_;
-                f->y = e.y * screen_h_;
-                if (f->phase == TouchPhase::stationary)
-                    f->phase = TouchPhase::moved;
-            }
-            break;
-        case RawInputEvent::Kind::finger_up:
-            if (Finger* f = find_finger(e.id)) {
-                if ((stop = !change(2, e.id)))
-                    break;
-                f->phase = TouchPhase::ended;
-                f->x = e.x * screen_w_;
-                f->y = e.y * screen_h_;
-            }
-            break;
-        case RawInputEvent::Kind::resized:
-            set_screen_size(static_cast<int>(e.x), static_cast<int>(e.y));
-            s.screen_w = screen_w_;
-            s.screen_h = screen_h_;
-            break;
-        case RawInputEvent::Kind::focus_lost:
-            // Nothing stays held while another window has the keyboard and mouse.
-            keys_held_ = 0;
-            if (left_held_)
-                s.mouse_up = true;
-            left_held_ = right_held_ = false;
-            for (auto& f : fingers_)
-                f.phase = TouchPhase::ended;
-            break;
-        }
-        if (stop)
-            break;
+    case RawInputEvent::Kind::finger_down:
+    case RawInputEvent::Kind::finger_motion:
+    case RawInputEvent::Kind::finger_up:
+        return apply_finger(e, changes);
+    case RawInputEvent::Kind::resized:
+        set_screen_size(static_cast<int>(e.x), static_cast<int>(e.y));
+        s.screen_w = screen_w_;
+        s.screen_h = screen_h_;
+        return true;
+    case RawInputEvent::Kind::focus_lost:
+        apply_focus_lost(s);
+        return true;
     }
-    queue_.erase(queue_.begin(), queue_.begin() + static_cast<std::ptrdiff_t>(i));
+    return true;
+}
 
+bool InputModule::apply_key(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes) {
+    if (!changes.note(0, static_cast<int>(e.key)))
+        return false;
+    if (e.kind == RawInputEvent::Kind::key_down) {
+        keys_held_ |= key_bit(e.key);
+        s.keys_down |= key_bit(e.key);
+    } else {
+        keys_held_ &= ~key_bit(e.key);
+    }
+    return true;
+}
+
+bool InputModule::apply_button(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes) {
+    if (!changes.note(1, e.button))
+        return false;
+    bool down = e.kind == RawInputEvent::Kind::button_down;
+    mouse_x_ = e.x;
+    mouse_y_ = e.y;
+    if (e.button == 1) {
+        if (down && !left_held_)
+            s.mouse_down = true;
+        if (!down && left_held_)
+            s.mouse_up = true;
+        left_held_ = down;
+        left_from_touch_ = e.from_touch;
+    } else {
+        right_held_ = down;
+    }
+    return true;
+}
+
+bool InputModule::apply_finger(const RawInputEvent& e, FrameChanges& changes) {
+    switch (e.kind) {
+    case RawInputEvent::Kind::finger_down:
+        if (!changes.note(2, e.id))
+            return false;
+        if (!find_finger(e.id))
+            fingers_.push_back(
+                {e.id, next_finger_id_++, TouchPhase::began, e.x * screen_w_, e.y * screen_h_});
+        return true;
+    case RawInputEvent::Kind::finger_motion:
+        if (Finger* f = find_finger(e.id); f && f->phase != TouchPhase::ended) {
+            f->x = e.x * screen_w_;
+            f->y = e.y * screen_h_;
+            if (f->phase == TouchPhase::stationary)
+                f->phase = TouchPhase::moved;
+        }
+        return true;
+    default:  // finger_up
+        if (Finger* f = find_finger(e.id)) {
+            if (!changes.note(2, e.id))
+                return false;
+            f->phase = TouchPhase::ended;
+            f->x = e.x * screen_w_;
+            f->y = e.y * screen_h_;
+        }
+        return true;
+    }
+}
+
+void InputModule::apply_focus_lost(InputSnapshot& s) {
+    // Nothing stays held while another window has the keyboard and mouse.
+    keys_held_ = 0;
+    if (left_held_)
+        s.mouse_up = true;
+    left_held_ = right_held_ = false;
+    for (auto& f : fingers_)
+        f.phase = TouchPhase::ended;
+}
+
+void InputModule::publish_held_state(InputSnapshot& s, const FrameChanges& changes) const {
     for (auto& f : fingers_)
         s.add_touch(f.short_id, f.phase, f.x, f.y);
     s.mouse_x = mouse_x_;
     s.mouse_y = mouse_y_;
     s.mouse_held = left_held_;
     s.mouse_right_held = right_held_;
-    s.mouse_from_touch = left_from_touch_ || motion_from_touch;
+    s.mouse_from_touch = left_from_touch_ || changes.motion_from_touch;
     s.mouse_relative = relative_;
     s.keys_held = keys_held_;
 }
 
 void InputModule::input(Scene& scene) {
+    signals_ = std::exchange(pending_signals_, uint8_t{0});
     InputSnapshot s;
     s.screen_w = screen_w_;
     s.screen_h = screen_h_;

@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/input/controls.hpp"
 #include "platform/input/input_provider.hpp"
 #include "platform/input/input_snapshot.hpp"
@@ -40,6 +40,10 @@ struct RawInputEvent {
     bool from_touch = false;  // a mouse event the platform made up from a touch
 };
 
+// What the window reports about the game itself rather than the player's hands: it lost the focus (or the
+// app went to the background), or the phone's back key went down. A UI shortcut may press its button on one.
+enum class WindowSignal : uint8_t { focus_lost, back };
+
 class InputModule : public EngineModule {
 public:
     // An input module for a screen of `width` x `height` pixels, reading window events until a provider is
@@ -54,6 +58,11 @@ public:
     void handle_sdl_event(const void* sdl_event);
     // Queues an event as if the window had reported it.
     void queue_event(const RawInputEvent& e) { queue_.push_back(e); }
+    // Notes a window signal for the next input stage (the SDL handler does; tests may).
+    void note_signal(WindowSignal s) { pending_signals_ |= signal_bit(s); }
+    // True when `s` was signalled since the previous input stage. Unlike the events, signals are never
+    // held back a frame, and they arrive whether or not a provider feeds the snapshot.
+    bool signalled(WindowSignal s) const { return (signals_ & signal_bit(s)) != 0; }
     // Queues a key going down or up by its scancode, as the keymap reads it.
     void queue_key(int scancode, bool down);
     // The scancode of the last key that went down since the last call, whatever it is bound to (the
@@ -103,7 +112,30 @@ public:
     void scene_unloading(Scene& scene) override;
 
 private:
+    static constexpr uint8_t signal_bit(WindowSignal s) {
+        return static_cast<uint8_t>(1u << static_cast<int>(s));
+    }
+    // What the events of one frame changed: each key, button and finger changes at most once a frame.
+    struct FrameChanges {
+        std::vector<std::pair<int, int64_t>> changed;  // (0 key, 1 button, 2 finger; which)
+        bool motion_from_touch = false;
+        // Notes a change of `what` `id`; false when it already changed this frame.
+        bool note(int what, int64_t id);
+    };
+    struct Finger;
+
+    // Builds the snapshot from the queued window events.
     void read_events(InputSnapshot& s);
+    // The steps of read_events, in order.
+    void age_fingers();
+    // Applies one queued event; false when it must wait for the next frame.
+    bool apply(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
+    bool apply_key(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
+    bool apply_button(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
+    bool apply_finger(const RawInputEvent& e, FrameChanges& changes);
+    void apply_focus_lost(InputSnapshot& s);
+    void publish_held_state(InputSnapshot& s, const FrameChanges& changes) const;
+    Finger* find_finger(int64_t id);
 
     float screen_w_, screen_h_;
     InputSnapshot snapshot_;
@@ -119,6 +151,7 @@ private:
 
     // Window state carried between frames.
     std::vector<RawInputEvent> queue_;
+    uint8_t pending_signals_ = 0, signals_ = 0;
     uint32_t keys_held_ = 0;
     float mouse_x_ = 0, mouse_y_ = 0;
     bool left_held_ = false, right_held_ = false, left_from_touch_ = false;

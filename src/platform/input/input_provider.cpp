@@ -5,8 +5,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/core/charconv.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/charconv.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 

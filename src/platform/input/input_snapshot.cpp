@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "platform/core/charconv.hpp"
+#include "platform/base/charconv.hpp"
 
 namespace pk {
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/nav/nav_mesh_impl.hpp"
 
 namespace pk {
@@ -255,18 +255,8 @@ void attach_tile(NavMesh::Impl& impl, unsigned char* data, int size, const std::
         throw EngineError(what + ": could not set up the navigation mesh query");
 }
 
-}  // namespace
-
-NavMesh NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, const std::string& what) {
-    NavMesh mesh;
-    mesh.impl_ = std::make_unique<Impl>();
-    mesh.impl_->surface.build(g, s.max_slope);
-    if (!g.has_walkable())
-        return mesh;
-
-    const float* verts = g.verts().data();
-    const int nv = static_cast<int>(g.verts().size() / 3);
-
+// The Recast grid for `g`: voxel sizes and the agent's measures from `s`, bounds snapped to the cells.
+rcConfig grid_config(const NavGeometry& g, const NavBuildSettings& s) {
     rcConfig cfg{};
     cfg.cs = s.cell_size;
     cfg.ch = s.cell_height;
@@ -282,7 +272,7 @@ NavMesh NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, const st
     cfg.detailSampleDist = cfg.cs * 6.0f;
     cfg.detailSampleMaxError = cfg.ch;
 
-    rcCalcBounds(verts, nv, cfg.bmin, cfg.bmax);
+    rcCalcBounds(g.verts().data(), static_cast<int>(g.verts().size() / 3), cfg.bmin, cfg.bmax);
     // Snap the grid to world multiples of the cell size, so a box falls into the same voxels whatever else
     // the scene holds, and leave a margin for the erosion at the borders.
     cfg.bmin[0] = (std::floor(cfg.bmin[0] / cfg.cs) - 2) * cfg.cs;
@@ -292,103 +282,153 @@ NavMesh NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, const st
     cfg.bmin[1] = (std::floor(cfg.bmin[1] / cfg.ch) - 1) * cfg.ch;
     cfg.bmax[1] += cfg.ch;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    return cfg;
+}
 
+// One build's Recast context, and the errors that name the scene and the step that failed.
+struct MeshBuild {
+    const rcConfig& cfg;
+    const std::string& what;
     BuildContext ctx;
-    auto fail = [&](const char* step) -> EngineError {
+
+    EngineError fail(const char* step) const {
         std::string msg = what + ": navigation mesh build failed at " + step;
         if (!ctx.first_error.empty())
             msg += " (" + ctx.first_error + ")";
         return EngineError(msg);
-    };
+    }
+};
 
+// Voxelise: the walkable geometry, then the obstacles, into a heightfield filtered for the agent.
+std::unique_ptr<rcHeightfield, HeightfieldDeleter> rasterize(MeshBuild& b, const NavGeometry& g) {
+    const rcConfig& cfg = b.cfg;
+    const float* verts = g.verts().data();
+    const int nv = static_cast<int>(g.verts().size() / 3);
     std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf(rcAllocHeightfield());
-    if (!hf || !rcCreateHeightfield(&ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
-        throw fail("the heightfield");
+    if (!hf || !rcCreateHeightfield(&b.ctx, *hf, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+        throw b.fail("the heightfield");
 
     // Walkable boxes first: their tops are marked walkable when flat enough, their sides stay solid.
     const auto& wt = g.walk_tris();
     const int nwt = static_cast<int>(wt.size() / 3);
     std::vector<unsigned char> areas(static_cast<size_t>(nwt), 0);
-    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nv, wt.data(), nwt, areas.data());
-    if (!rcRasterizeTriangles(&ctx, verts, nv, wt.data(), areas.data(), nwt, *hf, cfg.walkableClimb))
-        throw fail("rasterising the walkable geometry");
+    rcMarkWalkableTriangles(&b.ctx, cfg.walkableSlopeAngle, verts, nv, wt.data(), nwt, areas.data());
+    if (!rcRasterizeTriangles(&b.ctx, verts, nv, wt.data(), areas.data(), nwt, *hf, cfg.walkableClimb))
+        throw b.fail("rasterising the walkable geometry");
     // Obstacles last, with no merge threshold: a span they top keeps their unwalkable area, while a floor
     // laid over them (the upper storey on the walls below) keeps its own.
     const auto& bt = g.block_tris();
     const int nbt = static_cast<int>(bt.size() / 3);
     if (nbt > 0) {
         std::vector<unsigned char> none(static_cast<size_t>(nbt), RC_NULL_AREA);
-        if (!rcRasterizeTriangles(&ctx, verts, nv, bt.data(), none.data(), nbt, *hf, 0))
-            throw fail("rasterising the obstacles");
+        if (!rcRasterizeTriangles(&b.ctx, verts, nv, bt.data(), none.data(), nbt, *hf, 0))
+            throw b.fail("rasterising the obstacles");
     }
 
-    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *hf);
-    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
-    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *hf);
+    rcFilterLowHangingWalkableObstacles(&b.ctx, cfg.walkableClimb, *hf);
+    rcFilterLedgeSpans(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *hf);
+    rcFilterWalkableLowHeightSpans(&b.ctx, cfg.walkableHeight, *hf);
+    return hf;
+}
 
+// Regions: the open spans, eroded by the agent's radius and split into regions.
+// The heightfield goes as soon as its open spans are taken.
+std::unique_ptr<rcCompactHeightfield, CompactDeleter> regions(
+    MeshBuild& b, std::unique_ptr<rcHeightfield, HeightfieldDeleter> hf) {
+    const rcConfig& cfg = b.cfg;
     std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
-    if (!chf || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
-        throw fail("the compact heightfield");
+    if (!chf || !rcBuildCompactHeightfield(&b.ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
+        throw b.fail("the compact heightfield");
     hf.reset();
-    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
-        throw fail("eroding by the agent radius");
-    if (!rcBuildDistanceField(&ctx, *chf))
-        throw fail("the distance field");
-    if (!rcBuildRegions(&ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
-        throw fail("the regions");
+    if (!rcErodeWalkableArea(&b.ctx, cfg.walkableRadius, *chf))
+        throw b.fail("eroding by the agent radius");
+    if (!rcBuildDistanceField(&b.ctx, *chf))
+        throw b.fail("the distance field");
+    if (!rcBuildRegions(&b.ctx, *chf, 0, cfg.minRegionArea, cfg.mergeRegionArea))
+        throw b.fail("the regions");
+    return chf;
+}
 
+struct Polygons {
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> mesh;
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail;
+};
+
+// Polygons: the regions' contours made into polygons with their height detail. Detour's filters test
+// flags, and a polygon with no flag is never found: every walkable one gets the walk flag.
+Polygons polygons(MeshBuild& b, rcCompactHeightfield& chf) {
+    const rcConfig& cfg = b.cfg;
     std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
-    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
-        throw fail("the contours");
-    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
-    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
-        throw fail("the polygon mesh");
-    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
-        throw fail("the detail mesh");
-    if (pmesh->npolys == 0)
-        return mesh;
-
-    // Detour's filters test flags, and a polygon with no flag is never found: give every walkable one
-    // the walk flag.
-    for (int i = 0; i < pmesh->npolys; ++i) {
-        if (pmesh->areas[i] == RC_WALKABLE_AREA) {
-            pmesh->areas[i] = 0;
-            pmesh->flags[i] = k_poly_walk;
+    if (!cset || !rcBuildContours(&b.ctx, chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        throw b.fail("the contours");
+    Polygons out;
+    out.mesh.reset(rcAllocPolyMesh());
+    if (!out.mesh || !rcBuildPolyMesh(&b.ctx, *cset, cfg.maxVertsPerPoly, *out.mesh))
+        throw b.fail("the polygon mesh");
+    out.detail.reset(rcAllocPolyMeshDetail());
+    if (!out.detail || !rcBuildPolyMeshDetail(&b.ctx, *out.mesh, chf, cfg.detailSampleDist,
+                                              cfg.detailSampleMaxError, *out.detail))
+        throw b.fail("the detail mesh");
+    rcPolyMesh& pm = *out.mesh;
+    for (int i = 0; i < pm.npolys; ++i) {
+        if (pm.areas[i] == RC_WALKABLE_AREA) {
+            pm.areas[i] = 0;
+            pm.flags[i] = k_poly_walk;
         } else {
-            pmesh->flags[i] = 0;
+            pm.flags[i] = 0;
         }
     }
+    return out;
+}
 
+// Tile: the polygons as Detour's tile data, attached to `impl`.
+void make_tile(MeshBuild& b, const NavBuildSettings& s, const Polygons& polys, NavMesh::Impl& impl) {
+    const rcPolyMesh& pm = *polys.mesh;
+    const rcPolyMeshDetail& dm = *polys.detail;
     dtNavMeshCreateParams params;
     std::memset(&params, 0, sizeof params);
-    params.verts = pmesh->verts;
-    params.vertCount = pmesh->nverts;
-    params.polys = pmesh->polys;
-    params.polyAreas = pmesh->areas;
-    params.polyFlags = pmesh->flags;
-    params.polyCount = pmesh->npolys;
-    params.nvp = pmesh->nvp;
-    params.detailMeshes = dmesh->meshes;
-    params.detailVerts = dmesh->verts;
-    params.detailVertsCount = dmesh->nverts;
-    params.detailTris = dmesh->tris;
-    params.detailTriCount = dmesh->ntris;
+    params.verts = pm.verts;
+    params.vertCount = pm.nverts;
+    params.polys = pm.polys;
+    params.polyAreas = pm.areas;
+    params.polyFlags = pm.flags;
+    params.polyCount = pm.npolys;
+    params.nvp = pm.nvp;
+    params.detailMeshes = dm.meshes;
+    params.detailVerts = dm.verts;
+    params.detailVertsCount = dm.nverts;
+    params.detailTris = dm.tris;
+    params.detailTriCount = dm.ntris;
     params.walkableHeight = s.agent_height;
     params.walkableRadius = s.agent_radius;
     params.walkableClimb = s.agent_climb;
-    std::copy(pmesh->bmin, pmesh->bmin + 3, params.bmin);
-    std::copy(pmesh->bmax, pmesh->bmax + 3, params.bmax);
-    params.cs = cfg.cs;
-    params.ch = cfg.ch;
+    std::copy(pm.bmin, pm.bmin + 3, params.bmin);
+    std::copy(pm.bmax, pm.bmax + 3, params.bmax);
+    params.cs = b.cfg.cs;
+    params.ch = b.cfg.ch;
     params.buildBvTree = true;
 
     unsigned char* data = nullptr;
     int size = 0;
     if (!dtCreateNavMeshData(&params, &data, &size))
-        throw fail("the Detour tile data");
-    attach_tile(*mesh.impl_, data, size, what);
+        throw b.fail("the Detour tile data");
+    attach_tile(impl, data, size, b.what);
+}
+
+}  // namespace
+
+NavMesh NavMesh::build(const NavGeometry& g, const NavBuildSettings& s, const std::string& what) {
+    NavMesh mesh;
+    mesh.impl_ = std::make_unique<Impl>();
+    mesh.impl_->surface.build(g, s.max_slope);
+    if (!g.has_walkable())
+        return mesh;
+    const rcConfig cfg = grid_config(g, s);
+    MeshBuild b{cfg, what, {}};
+    const Polygons polys = polygons(b, *regions(b, rasterize(b, g)));
+    if (polys.mesh->npolys == 0)
+        return mesh;
+    make_tile(b, s, polys, *mesh.impl_);
     return mesh;
 }
 

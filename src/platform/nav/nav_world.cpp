@@ -12,7 +12,7 @@
 #include <iterator>
 
 #include "platform/app/log.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/nav/nav_mesh_impl.hpp"
 #include "platform/physics/collider.hpp"

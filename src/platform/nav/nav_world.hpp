@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/math/math.hpp"
 #include "platform/nav/nav_mesh.hpp"
 

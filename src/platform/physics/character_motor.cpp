@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/scene.hpp"
@@ -118,121 +118,130 @@ void CharacterMotor::step(float dt) {
     world->sync_moving();
 
     SceneObject& o = object();
-    // Plain locals rather than a structured binding: lambdas below capture them (clang 14 refuses bindings).
     const CapsuleSize size = capsule_size(*cap);
-    const float radius = size.radius, height = size.height;
     const Vec3 offset = o.world_matrix().transform_point(cap->center) - o.position();
-    const Vec3 start = o.position() + offset;
-    Vec3 pos = start;
-    const uint64_t solids = world->solids_version(k_blocking);
+    const Capsule c{*world, size.radius,           size.height,
+                    offset, o.position() + offset, world->solids_version(k_blocking)};
     const bool idle = intent_.x == 0 && intent_.z == 0;
-
-    // Nothing moved the capsule since the last step left it, and nothing that blocks it changed.
-    const bool undisturbed = last_.valid && last_.solids == solids && last_.position == o.position() &&
-                             last_.offset == offset && last_.radius == radius && last_.height == height;
-    // A step is a function of the capsule's place, the solids, the intent and the settings alone: when the
-    // last one stood still on the ground (its push-out found nothing either) and all of those are as they
-    // were, this one would stand still too.
-    if (undisturbed && idle && last_.rested && last_.dt == dt && last_.gravity == gravity &&
-        last_.step_height == step_height && grounded_) {
+    if (at_rest(c, dt, idle)) {
         vertical_speed_ = 0;
         return;
     }
 
+    Vec3 pos = push_out(c, c.start);
+    const bool was_grounded = grounded_;
+    if (was_grounded)
+        vertical_speed_ = 0;
+    vertical_speed_ -= gravity * dt;
+    const float fall = std::max(0.0f, -vertical_speed_ * dt);
+    const Vec3 motion{intent_.x * dt, 0, intent_.z * dt};
+    const bool walking = motion.length_sq() > 0;
+    if (!(walking && walk(c, pos, motion, fall, was_grounded)))
+        grounded_ = settle(c, pos, fall + (was_grounded ? step_height : 0.0f), fall);
+    if (grounded_)
+        vertical_speed_ = 0;
+    o.set_position(pos - offset);
+    remember(c, dt, idle, was_grounded);
+}
+
+bool CharacterMotor::at_rest(const Capsule& c, float dt, bool idle) const {
+    // Nothing moved the capsule since the last step left it, and nothing that blocks it changed.
+    const SceneObject& o = object();
+    const bool undisturbed = last_.valid && last_.solids == c.solids && last_.position == o.position() &&
+                             last_.offset == c.offset && last_.radius == c.radius && last_.height == c.height;
+    // A step is a function of the capsule's place, the solids, the intent and the settings alone: when the
+    // last one stood still on the ground (its push-out found nothing either) and all of those are as they
+    // were, this one would stand still too.
+    return undisturbed && idle && last_.rested && last_.dt == dt && last_.gravity == gravity &&
+           last_.step_height == step_height && grounded_;
+}
+
+Vec3 CharacterMotor::push_out(const Capsule& c, Vec3 pos) {
     // Out of anything that closed in on the capsule (a door swung shut on it, a spawn point in a wall), and
     // back to a skin's gap where the last sweep ended exactly touching something (a sweep that only touches
     // at its very end reports no hit).
     for (int pass = 0; pass < k_push_out_passes; ++pass) {
-        Vec3 push = world->push_out_capsule(radius, height, pos, k_blocking, &o);
+        Vec3 push = c.world.push_out_capsule(c.radius, c.height, pos, k_blocking, &object());
         if (push.length_sq() < 1e-12f)
             break;
         pos += push + push.normalized() * k_skin;
     }
+    return pos;
+}
 
-    bool was_grounded = grounded_;
-    if (was_grounded)
-        vertical_speed_ = 0;
-    vertical_speed_ -= gravity * dt;
-    float fall = std::max(0.0f, -vertical_speed_ * dt);
-    Vec3 motion{intent_.x * dt, 0, intent_.z * dt};
-    bool walking = motion.length_sq() > 0;
-    float feet = pos.y - height * 0.5f;
+bool CharacterMotor::settle(const Capsule& c, Vec3& p, float reach, float free_drop) {
+    auto down = c.world.sweep_capsule(c.radius, c.height, p, p - Vec3{0, reach, 0}, k_blocking, &object());
+    if (!down) {
+        p.y -= free_drop;
+        return false;
+    }
+    p.y -= std::max(0.0f, down->fraction * reach - k_skin);
+    return down->normal.y > k_ground_normal_y;
+}
 
-    // Lets the capsule down by up to `reach` onto what is below `p`; true when that is ground.
-    auto settle = [&](Vec3& p, float reach, float free_drop) {
-        auto down = world->sweep_capsule(radius, height, p, p - Vec3{0, reach, 0}, k_blocking, &o);
-        if (!down) {
-            p.y -= free_drop;
-            return false;
-        }
-        p.y -= std::max(0.0f, down->fraction * reach - k_skin);
-        return down->normal.y > k_ground_normal_y;
-    };
-
+bool CharacterMotor::walk(const Capsule& c, Vec3& pos, const Vec3& motion, float fall, bool was_grounded) {
     // The walk at the capsule's own height comes first. When it met nothing, or only surfaces above the
     // height of a step, lifting the capsule would find the same way (a wall met above step height is met by
     // the lifted capsule too), so the lift and its sweeps are spared. Only a walk that met something low
     // enough to climb tries stepping: up, walk, then down onto what is there. A step lower than step_height
     // is walked over, not into. While on the ground the way down looks a step further, so stairs are walked
     // down.
-    bool done = false;
-    Vec3 level = pos;
-    bool level_known = false;
-    if (walking) {
-        float lowest = std::numeric_limits<float>::infinity();
-        level = slide(pos, motion, radius, height, &lowest);
-        level_known = true;
-        bool stepping = was_grounded && step_height > 0;
-        if (stepping && lowest > feet + step_height + 1e-3f) {
-            // As the lift would have, the way down starts a skin up: a capsule that came to rest touching
-            // the ground gets its gap back.
-            pos = level;
-            pos.y += k_skin;
-            grounded_ = settle(pos, k_skin + fall + step_height, k_skin + fall);
-            done = true;
-        } else if (stepping) {
-            Vec3 p = pos;
-            auto up = world->sweep_capsule(radius, height, p, p + Vec3{0, step_height, 0}, k_blocking, &o);
-            float lift = up ? std::max(0.0f, up->fraction * step_height - k_skin) : step_height;
-            p.y += lift;
-            p = slide(p, motion, radius, height);
-            float reach = lift + fall + step_height;
-            auto down = world->sweep_capsule(radius, height, p, p - Vec3{0, reach, 0}, k_blocking, &o);
-            // Resting on the edge of something taller than a step is no step: without this check the capsule
-            // would climb a ledge edge by edge.
-            if (!down) {
-                p.y -= lift + fall;
-                pos = p;
-                grounded_ = false;
-                done = true;
-            } else if (down->normal.y > k_ground_normal_y && down->point.y <= feet + step_height + 1e-3f) {
-                p.y -= std::max(0.0f, down->fraction * reach - k_skin);
-                pos = p;
-                grounded_ = true;
-                done = true;
-            }
-        }
+    const float feet = pos.y - c.height * 0.5f;
+    float lowest = std::numeric_limits<float>::infinity();
+    const Vec3 level = slide(pos, motion, c.radius, c.height, &lowest);
+    const bool stepping = was_grounded && step_height > 0;
+    if (stepping && lowest > feet + step_height + 1e-3f) {
+        // As the lift would have, the way down starts a skin up: a capsule that came to rest touching the
+        // ground gets its gap back.
+        pos = level;
+        pos.y += k_skin;
+        grounded_ = settle(c, pos, k_skin + fall + step_height, k_skin + fall);
+        return true;
     }
-    if (!done) {
-        if (level_known)
-            pos = level;
-        grounded_ = settle(pos, fall + (was_grounded ? step_height : 0.0f), fall);
-    }
-    if (grounded_)
-        vertical_speed_ = 0;
-    o.set_position(pos - offset);
+    if (stepping && climb(c, pos, motion, fall, feet))
+        return true;
+    pos = level;
+    return false;
+}
 
+bool CharacterMotor::climb(const Capsule& c, Vec3& pos, const Vec3& motion, float fall, float feet) {
+    const SceneObject* self = &object();
+    Vec3 p = pos;
+    auto up = c.world.sweep_capsule(c.radius, c.height, p, p + Vec3{0, step_height, 0}, k_blocking, self);
+    float lift = up ? std::max(0.0f, up->fraction * step_height - k_skin) : step_height;
+    p.y += lift;
+    p = slide(p, motion, c.radius, c.height);
+    float reach = lift + fall + step_height;
+    auto down = c.world.sweep_capsule(c.radius, c.height, p, p - Vec3{0, reach, 0}, k_blocking, self);
+    // Resting on the edge of something taller than a step is no step: without this check the capsule would
+    // climb a ledge edge by edge.
+    if (!down) {
+        p.y -= lift + fall;
+        pos = p;
+        grounded_ = false;
+        return true;
+    }
+    if (down->normal.y > k_ground_normal_y && down->point.y <= feet + step_height + 1e-3f) {
+        p.y -= std::max(0.0f, down->fraction * reach - k_skin);
+        pos = p;
+        grounded_ = true;
+        return true;
+    }
+    return false;
+}
+
+void CharacterMotor::remember(const Capsule& c, float dt, bool idle, bool was_grounded) {
     last_.valid = true;
-    last_.position = o.position();
-    last_.offset = offset;
-    last_.radius = radius;
-    last_.height = height;
-    last_.solids = solids;
+    last_.position = object().position();
+    last_.offset = c.offset;
+    last_.radius = c.radius;
+    last_.height = c.height;
+    last_.solids = c.solids;
     last_.dt = dt;
     last_.gravity = gravity;
     last_.step_height = step_height;
     // Exactly where it began, as the next step will compute it: the next step's inputs are this one's.
-    last_.rested = idle && was_grounded && grounded_ && last_.position + offset == start;
+    last_.rested = idle && was_grounded && grounded_ && last_.position + c.offset == c.start;
 }
 
 }  // namespace pk

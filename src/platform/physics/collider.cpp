@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"

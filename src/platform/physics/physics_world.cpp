@@ -490,6 +490,15 @@ struct PenetrationProbe : btCollisionWorld::ContactResultCallback {
     }
 };
 
+// (object, its place in scene order), sorted by object.
+using SceneIndex = std::vector<std::pair<const SceneObject*, size_t>>;
+// One pair's change, with the scene order of both colliders (object place, place on the object).
+struct PairEvent {
+    std::pair<std::pair<size_t, size_t>, std::pair<size_t, size_t>> key;
+    Collider* first;
+    Collider* second;
+};
+
 }  // namespace
 
 struct PhysicsWorld::Impl {
@@ -570,8 +579,7 @@ struct PhysicsWorld::Impl {
 
     // Scene position of a collider: its object's place in scene order, then its place on the object.
     // `index` holds (object, place in scene order) sorted by object; an object not in the scene goes last.
-    std::pair<size_t, size_t> order_of(
-        const Collider* c, const std::vector<std::pair<const SceneObject*, size_t>>& index) const {
+    std::pair<size_t, size_t> order_of(const Collider* c, const SceneIndex& index) const {
         const SceneObject& o = c->object();
         auto it =
             std::lower_bound(index.begin(), index.end(), &o,
@@ -582,6 +590,158 @@ struct PhysicsWorld::Impl {
         while (ci < comps.size() && comps[ci].get() != c)
             ++ci;
         return {oi, ci};
+    }
+
+    // Wake: only bodies that joined or moved since the last step are awake, so Bullet skips the narrow
+    // phase of every pair where neither moved (an idle door against its wall and floor) and keeps that
+    // pair's points, which still hold. In a house of 300 colliders that is the difference between about
+    // 40 us and 7 us a step. Then the collision detection itself.
+    void wake_and_detect() {
+        for (Body* b : moving) {
+            bool moved = b->fresh || b->version != b->stepped_version;
+            b->stepped_version = b->version;
+            b->object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
+        }
+        for (Body* b : fresh)
+            b->object.forceActivationState(ACTIVE_TAG);
+        // Bullet keeps contact points from earlier steps for its solver; a shape passing straight through a
+        // zone would keep a stale deep point and leave late. Pairs computed again start from no points.
+        for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+            btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(i);
+            if (mf->getBody0()->isActive() || mf->getBody1()->isActive())
+                mf->clearManifold();
+        }
+        world.performDiscreteCollisionDetection();
+        for (Body* b : fresh) {
+            b->fresh = false;
+            if (!b->moving)
+                b->object.forceActivationState(ISLAND_SLEEPING);
+        }
+        fresh.clear();
+    }
+
+    // Collect pairs: every pair of colliders on different objects within touching distance, trigger pairs
+    // into `out_overlaps` and solid ones into `out_touches`, each sorted and without repeats.
+    void collect_pairs(PairList& out_overlaps, PairList& out_touches) {
+        out_overlaps.clear();
+        out_touches.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* mf = dispatcher.getManifoldByIndexInternal(i);
+            int points = mf->getNumContacts();
+            if (points == 0)
+                continue;
+            float nearest = mf->getContactPoint(0).getDistance();
+            for (int j = 1; j < points; ++j)
+                nearest = std::min(nearest, mf->getContactPoint(j).getDistance());
+            if (nearest > k_touch)
+                continue;
+            Collider* a = body_of(mf->getBody0())->collider;
+            Collider* b = body_of(mf->getBody1())->collider;
+            if (&a->object() == &b->object())
+                continue;
+            (a->trigger || b->trigger ? out_overlaps : out_touches).push_back(ordered(a, b));
+        }
+        for (PairList* l : {&out_overlaps, &out_touches}) {
+            std::sort(l->begin(), l->end());
+            l->erase(std::unique(l->begin(), l->end()), l->end());
+        }
+    }
+
+    // Diff: the pairs that left and entered a zone and the solid pairs that began to touch, against the
+    // last step's; this step's pairs become the last step's. False when nothing changed.
+    bool diff_pairs() {
+        left.clear();
+        entered.clear();
+        touched.clear();
+        std::set_difference(overlaps.begin(), overlaps.end(), next_overlaps.begin(), next_overlaps.end(),
+                            std::back_inserter(left));
+        std::set_difference(next_overlaps.begin(), next_overlaps.end(), overlaps.begin(), overlaps.end(),
+                            std::back_inserter(entered));
+        std::set_difference(next_touches.begin(), next_touches.end(), touches.begin(), touches.end(),
+                            std::back_inserter(touched));
+        // Swapped, not moved: last step's lists become next step's scratch and keep their capacity.
+        std::swap(overlaps, next_overlaps);
+        std::swap(touches, next_touches);
+        return !(left.empty() && entered.empty() && touched.empty());
+    }
+
+    // Sort, first half: places in scene order of just the objects in this step's changes, sorted by
+    // object. One pass over the scene, no table of all of it.
+    SceneIndex index_involved() const {
+        SceneIndex index;
+        for (const PairList* l : {&left, &entered, &touched})
+            for (auto [a, b] : *l) {
+                index.emplace_back(&a->object(), std::numeric_limits<size_t>::max());
+                index.emplace_back(&b->object(), std::numeric_limits<size_t>::max());
+            }
+        std::sort(index.begin(), index.end());
+        index.erase(std::unique(index.begin(), index.end()), index.end());
+        const auto& objects = scene.objects();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const SceneObject* o = objects[i];
+            auto it =
+                std::lower_bound(index.begin(), index.end(), o,
+                                 [](const auto& entry, const SceneObject* key) { return entry.first < key; });
+            if (it != index.end() && it->first == o && it->second == std::numeric_limits<size_t>::max())
+                it->second = i;
+        }
+        return index;
+    }
+
+    // Sort, second half: calls go out in scene order, whatever order Bullet found the pairs in; each pair's
+    // first collider is the one earlier in the scene.
+    std::vector<PairEvent> arrange(const PairList& pairs, const SceneIndex& index) const {
+        std::vector<PairEvent> events;
+        events.reserve(pairs.size());
+        for (auto [a, b] : pairs) {
+            auto oa = order_of(a, index), ob = order_of(b, index);
+            if (ob < oa) {
+                std::swap(a, b);
+                std::swap(oa, ob);
+            }
+            events.push_back({{oa, ob}, a, b});
+        }
+        std::sort(events.begin(), events.end(),
+                  [](const PairEvent& x, const PairEvent& y) { return x.key < y.key; });
+        return events;
+    }
+
+    // Deliver: the leaves, then the entries, then the contacts, each to both colliders' objects. A call may
+    // hide an object: its colliders leave the world and their pending calls are dropped.
+    void deliver(const std::vector<PairEvent>& left_events, const std::vector<PairEvent>& entered_events,
+                 const std::vector<PairEvent>& touched_events) const {
+        for (const PairEvent& e : left_events) {
+            if (!e.first->body || !e.second->body)
+                continue;
+            tell(*e.first, *e.second, &Component::trigger_leave);
+            if (e.second->body && e.first->body)
+                tell(*e.second, *e.first, &Component::trigger_leave);
+        }
+        for (const PairEvent& e : entered_events) {
+            if (!holds(overlaps, ordered(e.first, e.second)))
+                continue;
+            tell(*e.first, *e.second, &Component::trigger_enter);
+            if (holds(overlaps, ordered(e.first, e.second)))
+                tell(*e.second, *e.first, &Component::trigger_enter);
+        }
+        for (const PairEvent& e : touched_events) {
+            if (!holds(touches, ordered(e.first, e.second)))
+                continue;
+            tell(*e.first, *e.second, &Component::contact);
+            if (holds(touches, ordered(e.first, e.second)))
+                tell(*e.second, *e.first, &Component::contact);
+        }
+    }
+
+    // Every active component of `self`'s object hears about `other`. Index loop: a call may add components.
+    static void tell(Collider& self, Collider& other, void (Component::*call)(Collider&)) {
+        SceneObject& o = self.object();
+        for (size_t i = 0; i < o.components().size(); ++i) {
+            Component* c = o.components()[i].get();
+            if (c->active())
+                (c->*call)(other);
+        }
     }
 
     Scene& scene;
@@ -752,149 +912,15 @@ Vec3 PhysicsWorld::push_out_capsule(float radius, float height, const Vec3& cent
 void PhysicsWorld::step() {
     Impl& m = *impl_;
     sync_moving();
-    // Only bodies that joined or moved since the last step are awake, so Bullet skips the narrow phase of
-    // every pair where neither moved (an idle door against its wall and floor) and keeps that pair's
-    // points, which still hold. In a house of 300 colliders that is the difference between about 40 us
-    // and 7 us a step.
-    for (Body* b : m.moving) {
-        bool moved = b->fresh || b->version != b->stepped_version;
-        b->stepped_version = b->version;
-        b->object.forceActivationState(moved ? ACTIVE_TAG : ISLAND_SLEEPING);
-    }
-    for (Body* b : m.fresh)
-        b->object.forceActivationState(ACTIVE_TAG);
-    // Bullet keeps contact points from earlier steps for its solver; a shape passing straight through a zone
-    // would keep a stale deep point and leave late. Pairs computed again start from no points.
-    for (int i = 0; i < m.dispatcher.getNumManifolds(); ++i) {
-        btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
-        if (mf->getBody0()->isActive() || mf->getBody1()->isActive())
-            mf->clearManifold();
-    }
-    m.world.performDiscreteCollisionDetection();
-    for (Body* b : m.fresh) {
-        b->fresh = false;
-        if (!b->moving)
-            b->object.forceActivationState(ISLAND_SLEEPING);
-    }
-    m.fresh.clear();
-
-    PairList& overlaps = m.next_overlaps;
-    PairList& touches = m.next_touches;
-    overlaps.clear();
-    touches.clear();
-    int n = m.dispatcher.getNumManifolds();
-    for (int i = 0; i < n; ++i) {
-        btPersistentManifold* mf = m.dispatcher.getManifoldByIndexInternal(i);
-        int points = mf->getNumContacts();
-        if (points == 0)
-            continue;
-        float nearest = mf->getContactPoint(0).getDistance();
-        for (int j = 1; j < points; ++j)
-            nearest = std::min(nearest, mf->getContactPoint(j).getDistance());
-        if (nearest > k_touch)
-            continue;
-        Collider* a = body_of(mf->getBody0())->collider;
-        Collider* b = body_of(mf->getBody1())->collider;
-        if (&a->object() == &b->object())
-            continue;
-        (a->trigger || b->trigger ? overlaps : touches).push_back(ordered(a, b));
-    }
-    for (PairList* l : {&overlaps, &touches}) {
-        std::sort(l->begin(), l->end());
-        l->erase(std::unique(l->begin(), l->end()), l->end());
-    }
-
-    PairList& left = m.left;
-    PairList& entered = m.entered;
-    PairList& touched = m.touched;
-    left.clear();
-    entered.clear();
-    touched.clear();
-    std::set_difference(m.overlaps.begin(), m.overlaps.end(), overlaps.begin(), overlaps.end(),
-                        std::back_inserter(left));
-    std::set_difference(overlaps.begin(), overlaps.end(), m.overlaps.begin(), m.overlaps.end(),
-                        std::back_inserter(entered));
-    std::set_difference(touches.begin(), touches.end(), m.touches.begin(), m.touches.end(),
-                        std::back_inserter(touched));
-    // Swapped, not moved: last step's lists become next step's scratch and keep their capacity.
-    std::swap(m.overlaps, overlaps);
-    std::swap(m.touches, touches);
-    if (left.empty() && entered.empty() && touched.empty())
+    m.wake_and_detect();
+    m.collect_pairs(m.next_overlaps, m.next_touches);
+    if (!m.diff_pairs())
         return;
-
-    // Calls go out in scene order, whatever order Bullet found the pairs in.
-    // Places in scene order of just the objects involved: one pass over the scene, no table of all of it.
-    std::vector<std::pair<const SceneObject*, size_t>> index;
-    for (const PairList* l : {&left, &entered, &touched})
-        for (auto [a, b] : *l) {
-            index.emplace_back(&a->object(), std::numeric_limits<size_t>::max());
-            index.emplace_back(&b->object(), std::numeric_limits<size_t>::max());
-        }
-    std::sort(index.begin(), index.end());
-    index.erase(std::unique(index.begin(), index.end()), index.end());
-    const auto& objects = m.scene.objects();
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const SceneObject* o = objects[i];
-        auto it =
-            std::lower_bound(index.begin(), index.end(), o,
-                             [](const auto& entry, const SceneObject* key) { return entry.first < key; });
-        if (it != index.end() && it->first == o && it->second == std::numeric_limits<size_t>::max())
-            it->second = i;
-    }
-    using Key = std::pair<std::pair<size_t, size_t>, std::pair<size_t, size_t>>;
-    struct Event {
-        Key key;
-        Collider* first;
-        Collider* second;
-    };
-    auto arrange = [&](const PairList& pairs) {
-        std::vector<Event> events;
-        events.reserve(pairs.size());
-        for (auto [a, b] : pairs) {
-            auto oa = m.order_of(a, index), ob = m.order_of(b, index);
-            if (ob < oa) {
-                std::swap(a, b);
-                std::swap(oa, ob);
-            }
-            events.push_back({{oa, ob}, a, b});
-        }
-        std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.key < y.key; });
-        return events;
-    };
-    // Every active component of `self`'s object hears about `other`. Index loop: a call may add components.
-    auto deliver = [](Collider& self, Collider& other, void (Component::*call)(Collider&)) {
-        SceneObject& o = self.object();
-        for (size_t i = 0; i < o.components().size(); ++i) {
-            Component* c = o.components()[i].get();
-            if (c->active())
-                (c->*call)(other);
-        }
-    };
     // Arranged before any call goes out: a call may reach code that steps this world again.
-    const std::vector<Event> left_events = arrange(left), entered_events = arrange(entered),
-                             touched_events = arrange(touched);
-    // A call may hide an object: its colliders leave the world and their pending calls are dropped.
-    for (const Event& e : left_events) {
-        if (!e.first->body || !e.second->body)
-            continue;
-        deliver(*e.first, *e.second, &Component::trigger_leave);
-        if (e.second->body && e.first->body)
-            deliver(*e.second, *e.first, &Component::trigger_leave);
-    }
-    for (const Event& e : entered_events) {
-        if (!holds(m.overlaps, ordered(e.first, e.second)))
-            continue;
-        deliver(*e.first, *e.second, &Component::trigger_enter);
-        if (holds(m.overlaps, ordered(e.first, e.second)))
-            deliver(*e.second, *e.first, &Component::trigger_enter);
-    }
-    for (const Event& e : touched_events) {
-        if (!holds(m.touches, ordered(e.first, e.second)))
-            continue;
-        deliver(*e.first, *e.second, &Component::contact);
-        if (holds(m.touches, ordered(e.first, e.second)))
-            deliver(*e.second, *e.first, &Component::contact);
-    }
+    const SceneIndex index = m.index_involved();
+    const std::vector<PairEvent> left = m.arrange(m.left, index), entered = m.arrange(m.entered, index),
+                                 touched = m.arrange(m.touched, index);
+    m.deliver(left, entered, touched);
 }
 
 void PhysicsWorld::scene_loaded(Scene& scene) {

@@ -9,7 +9,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/math/math.hpp"
 #include "platform/physics/collider.hpp"
 
@@ -25,7 +25,7 @@ struct RayHit {
     Collider* collider = nullptr;
     float distance = 0;  // from the ray's origin
     Vec3 point{};
-    Vec3 normal{};       // of the surface hit, facing the ray's origin
+    Vec3 normal{};  // of the surface hit, facing the ray's origin
 };
 
 // The first collider a swept capsule would touch.
@@ -33,13 +33,15 @@ struct SweepHit {
     Collider* collider = nullptr;
     float fraction = 0;  // share of the sweep travelled before touching, 0..1
     Vec3 point{};
-    Vec3 normal{};       // pushing the capsule away from what it touched
+    Vec3 normal{};  // pushing the capsule away from what it touched
 };
 
 // A set of collision layers, one bit per Layer.
 using LayerMask = uint32_t;
 // The mask holding only `l`.
-constexpr LayerMask layer_bit(Layer l) { return 1u << static_cast<uint8_t>(l); }
+constexpr LayerMask layer_bit(Layer l) {
+    return 1u << static_cast<uint8_t>(l);
+}
 constexpr LayerMask k_all_layers = 0xFu;
 
 class PhysicsWorld : public SceneSystem {
@@ -70,15 +72,16 @@ public:
 
     // Nearest solid collider along the ray within `max_distance` (inclusive), skipping triggers, colliders
     // that contain the origin, and `ignore` with its descendants.
-    std::optional<RayHit> raycast(Vec3 origin, Vec3 dir, float max_distance = std::numeric_limits<float>::infinity(),
+    std::optional<RayHit> raycast(Vec3 origin, Vec3 dir,
+                                  float max_distance = std::numeric_limits<float>::infinity(),
                                   const SceneObject* ignore = nullptr);
     // Ray from a camera through screen point (sx, sy), both 0..1 from the top-left corner.
-    std::optional<RayHit> raycast_screen(const Vec3& cam_pos, const Quat& cam_rot, float fov_y_deg, float aspect,
-                                         float sx, float sy,
+    std::optional<RayHit> raycast_screen(const Vec3& cam_pos, const Quat& cam_rot, float fov_y_deg,
+                                         float aspect, float sx, float sy,
                                          float max_distance = std::numeric_limits<float>::infinity());
 
-    // First solid collider of `layers` an upright capsule (centre `from` moving to `to`) would touch, skipping
-    // `ignore` with its descendants and surfaces it only grazes or moves away from.
+    // First solid collider of `layers` an upright capsule (centre `from` moving to `to`) would touch,
+    // skipping `ignore` with its descendants and surfaces it only grazes or moves away from.
     std::optional<SweepHit> sweep_capsule(float radius, float height, const Vec3& from, const Vec3& to,
                                           LayerMask layers, const SceneObject* ignore);
     // Displacement that moves an upright capsule at `center` out of the solid colliders of `layers` it
@@ -86,8 +89,8 @@ public:
     Vec3 push_out_capsule(float radius, float height, const Vec3& center, LayerMask layers,
                           const SceneObject* ignore);
 
-    // Count of changes (joined, left, moved or reshaped) to the solid colliders of `layers`: while it stays the
-    // same, nothing a capsule of those layers could meet has changed.
+    // Count of changes (joined, left, moved or reshaped) to the solid colliders of `layers`: while it stays
+    // the same, nothing a capsule of those layers could meet has changed.
     uint64_t solids_version(LayerMask layers) const;
 
     // Brings the moving colliders to their objects' transforms (skipping those whose transform is unchanged).

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/player/autopilot.hpp"
 
 namespace pk {

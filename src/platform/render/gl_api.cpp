@@ -1,6 +1,6 @@
 #include "platform/render/gl_api.hpp"
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk::gl {
 

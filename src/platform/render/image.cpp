@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/scene_object.hpp"
 

@@ -23,7 +23,7 @@
 #endif
 
 #include "platform/app/app_services.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene.hpp"
 
 namespace pk {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/error.hpp"
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/error.hpp"
+#include "platform/base/frame_hooks.hpp"
 
 namespace pk {
 

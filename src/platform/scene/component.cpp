@@ -5,7 +5,7 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/scene/scene_object.hpp"
-#include "platform/time/scheduler.hpp"
+#include "platform/scene/scheduler.hpp"
 
 namespace pk {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 

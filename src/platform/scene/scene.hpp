@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/scene/scene_object.hpp"
 
 namespace pk {
@@ -70,7 +70,8 @@ public:
         std::vector<T*> out;
         for (auto* o : order())
             for (auto& c : o->components())
-                if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+                if (auto* p = dynamic_cast<T*>(c.get()))
+                    out.push_back(p);
         return out;
     }
 
@@ -91,7 +92,8 @@ public:
     T* module() const {
         const void* key = type_key<T>();
         for (auto& [k, m] : run_.module_by_key)
-            if (k == key) return static_cast<T*>(m);
+            if (k == key)
+                return static_cast<T*>(m);
         return nullptr;
     }
     // A per-scene system of type T, or null.
@@ -99,7 +101,8 @@ public:
     T* system() const {
         const void* key = type_key<T>();
         for (auto& [k, s] : system_by_key_)
-            if (k == key) return static_cast<T*>(s);
+            if (k == key)
+                return static_cast<T*>(s);
         return nullptr;
     }
     // Adds a per-scene system (done by the engine before the scene's objects are made).
@@ -159,7 +162,7 @@ private:
     // to come) and the fixed pass; rebuilt when the set of active components changes.
     std::vector<Component*> active_list_;
     std::vector<Component*> fixed_list_;
-    size_t unstarted_ = 0;  // components of active_list_ whose start() is still to come
+    size_t unstarted_ = 0;   // components of active_list_ whose start() is still to come
     bool updating_ = false;  // the unchecked update pass is walking active_list_
     std::vector<std::pair<size_t, Component*>> parked_;  // entries it swapped for the idle stand-in
     bool active_dirty_ = true;

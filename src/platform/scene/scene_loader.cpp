@@ -5,7 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 

@@ -1,7 +1,7 @@
 #include "platform/scene/scene_manager.hpp"
 
 #include "platform/app/log.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene_loader.hpp"
 
 namespace pk {

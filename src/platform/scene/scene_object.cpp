@@ -2,10 +2,10 @@
 
 #include <atomic>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/time/scheduler.hpp"
+#include "platform/scene/scheduler.hpp"
 
 namespace pk {
 

@@ -10,7 +10,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/core/printable.hpp"
+#include "platform/base/printable.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/store/sqlite_tools.hpp"
 #include "platform/store/staged_txn.hpp"

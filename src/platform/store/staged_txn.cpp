@@ -1,6 +1,6 @@
 #include "platform/store/staged_txn.hpp"
 
-#include "platform/core/printable.hpp"
+#include "platform/base/printable.hpp"
 
 namespace pk::store_detail {
 

@@ -1,8 +1,7 @@
 #include "platform/ui/button_shortcut.hpp"
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/input/input_module.hpp"
-#include "platform/render/window.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -22,11 +21,9 @@ void ButtonShortcut::update() {
         return;
     const InputSnapshot& s = input->snapshot();
     bool pressed = intent == "action" ? s.action_pressed : s.pause_pressed;
-    if (!pressed && on_focus_lost)
-        if (auto* window = scene().module<Window>())
-            for (const WindowEvent& e : window->events())
-                pressed =
-                    pressed || e.kind == WindowEvent::Kind::focus_lost || e.kind == WindowEvent::Kind::back;
+    if (on_focus_lost)
+        pressed =
+            pressed || input->signalled(WindowSignal::focus_lost) || input->signalled(WindowSignal::back);
     if (pressed)
         ui->press_button(object());
 }

@@ -8,7 +8,7 @@
 #include <map>
 #include <unordered_map>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 
@@ -164,97 +164,93 @@ UiGlyph& UiFonts::glyph(Face& f, int face_id, int px, uint32_t cp) {
     return impl_->glyphs.emplace(key, g).first->second;
 }
 
-TextBlock UiFonts::layout(std::string_view text, FontFace which, int px, float wrap_width, float align_width,
-                          UiAlign align) {
-    px = std::max(px, 1);
-    Face& f = face(which);
-    int face_id = static_cast<int>(which);
-    float s = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(px));
+namespace {
 
-    thread_local std::vector<uint32_t> cps;
-    thread_local std::vector<size_t> offs;
-    decode_utf8(text, cps, offs);
+// The shaped code points of a text: glyph (null for a line break) and pen advance of each.
+struct GlyphRun {
+    std::vector<UiGlyph*> glyphs;
+    std::vector<float> advances;
 
-    // Pen advance of every code point, kerning with the one before it folded in.
-    std::vector<UiGlyph*> gl(cps.size(), nullptr);
-    std::vector<float> adv(cps.size(), 0);
-    for (size_t i = 0; i < cps.size(); ++i) {
-        if (cps[i] == '\n')
-            continue;
-        gl[i] = &glyph(f, face_id, px, cps[i]);
-        adv[i] = gl[i]->advance;
-        if (i > 0 && gl[i - 1])
-            adv[i - 1] += static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, gl[i - 1]->glyph_index,
-                                                                       gl[i]->glyph_index)) *
-                          s;
-    }
-
-    // Lines as index ranges of code points [b, e).
-    struct Range {
-        size_t b, e;
-        float w;
-    };
-    std::vector<Range> ranges;
-    bool wrap = wrap_width > 0;
-    auto width_of = [&](size_t b, size_t e) {
+    // Width of code points [b, e) on one line. The last glyph's own advance counts, not its kerning with
+    // what follows on another line.
+    float width(size_t b, size_t e) const {
         float w = 0;
         for (size_t i = b; i < e; ++i)
-            w += adv[i];
-        // The last glyph's own advance counts, not its kerning with what follows on another line.
-        if (e > b && gl[e - 1])
-            w += gl[e - 1]->advance - adv[e - 1];
+            w += advances[i];
+        if (e > b && glyphs[e - 1])
+            w += glyphs[e - 1]->advance - advances[e - 1];
         return w;
-    };
+    }
+};
+
+// A line as a range of code points [b, e) and its width.
+struct LineRange {
+    size_t b, e;
+    float w;
+};
+
+// Breaks the paragraph [para, para_end) at spaces so no line is wider than `wrap_width`; the space at a
+// break is dropped, and a word wider than the whole line is cut between characters.
+void wrap_paragraph(const std::vector<uint32_t>& cps, const GlyphRun& run, size_t para, size_t para_end,
+                    float wrap_width, std::vector<LineRange>& out) {
+    size_t line_b = para;
+    size_t i = para;
+    bool any = false;
+    while (i < para_end) {
+        size_t word_b = i;
+        size_t word_e = word_b;
+        while (word_e < para_end && cps[word_e] != ' ')
+            ++word_e;
+        if (any && run.width(line_b, word_e) > wrap_width) {
+            out.push_back({line_b, word_b - 1, run.width(line_b, word_b - 1)});
+            line_b = word_b;
+            any = false;
+        }
+        if (!any && run.width(line_b, word_e) > wrap_width) {
+            size_t k = line_b;
+            while (k < word_e) {
+                size_t e = k + 1;
+                while (e < word_e && run.width(k, e + 1) <= wrap_width)
+                    ++e;
+                if (e == word_e)
+                    break;
+                out.push_back({k, e, run.width(k, e)});
+                k = e;
+            }
+            line_b = k;
+        }
+        any = true;
+        i = word_e < para_end ? word_e + 1 : word_e;
+    }
+    out.push_back({line_b, para_end, run.width(line_b, para_end)});
+}
+
+// The lines of the text: one per paragraph (between line breaks), more where wrapping breaks them.
+std::vector<LineRange> break_lines(const std::vector<uint32_t>& cps, const GlyphRun& run, float wrap_width) {
+    std::vector<LineRange> ranges;
     size_t para = 0;
     while (para <= cps.size()) {
         size_t para_end = para;
         while (para_end < cps.size() && cps[para_end] != '\n')
             ++para_end;
-        if (!wrap) {
-            ranges.push_back({para, para_end, width_of(para, para_end)});
-        } else {
-            size_t line_b = para;
-            size_t i = para;
-            bool any = false;
-            while (i < para_end) {
-                size_t word_b = i;
-                size_t word_e = word_b;
-                while (word_e < para_end && cps[word_e] != ' ')
-                    ++word_e;
-                if (any && width_of(line_b, word_e) > wrap_width) {
-                    // Break at the space before this word; the space itself is dropped.
-                    ranges.push_back({line_b, word_b - 1, width_of(line_b, word_b - 1)});
-                    line_b = word_b;
-                    any = false;
-                }
-                if (!any && width_of(line_b, word_e) > wrap_width) {
-                    // A word wider than the whole line is cut between characters.
-                    size_t k = line_b;
-                    while (k < word_e) {
-                        size_t e = k + 1;
-                        while (e < word_e && width_of(k, e + 1) <= wrap_width)
-                            ++e;
-                        if (e == word_e)
-                            break;
-                        ranges.push_back({k, e, width_of(k, e)});
-                        k = e;
-                    }
-                    line_b = k;
-                }
-                any = true;
-                i = word_e < para_end ? word_e + 1 : word_e;
-            }
-            ranges.push_back({line_b, para_end, width_of(line_b, para_end)});
-        }
+        if (wrap_width > 0)
+            wrap_paragraph(cps, run, para, para_end, wrap_width, ranges);
+        else
+            ranges.push_back({para, para_end, run.width(para, para_end)});
         para = para_end + 1;
     }
+    return ranges;
+}
 
+// Places the glyphs of each line on its baseline, aligned within `align_width`.
+TextBlock place_lines(std::string_view text, const std::vector<size_t>& offs, const GlyphRun& run,
+                      const std::vector<LineRange>& ranges, float line_height, float ascent,
+                      float align_width, UiAlign align) {
     TextBlock block;
-    block.line_height = line_height(which, px);
-    float asc = ascent(which, px);
+    block.line_height = line_height;
     block.left = align_width;
     for (size_t li = 0; li < ranges.size(); ++li) {
-        const Range& r = ranges[li];
+        const LineRange& r = ranges[li];
         TextLine line;
         line.begin = r.b < offs.size() ? offs[r.b] : text.size();
         line.end = r.e < offs.size() ? offs[r.e] : text.size();
@@ -265,11 +261,12 @@ TextBlock UiFonts::layout(std::string_view text, FontFace which, int px, float w
         else if (align == UiAlign::right)
             x = std::round(align_width - r.w);
         block.left = std::min(block.left, x);
-        float baseline = asc + static_cast<float>(li) * block.line_height;
+        float baseline = ascent + static_cast<float>(li) * block.line_height;
         for (size_t i = r.b; i < r.e; ++i) {
-            if (gl[i] && !gl[i]->empty())
-                block.glyphs.push_back({gl[i], x, baseline});
-            x += adv[i];
+            UiGlyph* g = run.glyphs[i];
+            if (g && !g->empty())
+                block.glyphs.push_back({g, x, baseline});
+            x += run.advances[i];
         }
         block.width = std::max(block.width, r.w);
         block.lines.push_back(line);
@@ -278,6 +275,38 @@ TextBlock UiFonts::layout(std::string_view text, FontFace which, int px, float w
         block.left = 0;
     block.height = static_cast<float>(block.lines.size()) * block.line_height;
     return block;
+}
+
+}  // namespace
+
+void UiFonts::shape(Face& f, int face_id, int px, const std::vector<uint32_t>& cps, std::vector<UiGlyph*>& gl,
+                    std::vector<float>& adv) {
+    float s = stbtt_ScaleForPixelHeight(&f.info, static_cast<float>(px));
+    gl.assign(cps.size(), nullptr);
+    adv.assign(cps.size(), 0);
+    for (size_t i = 0; i < cps.size(); ++i) {
+        if (cps[i] == '\n')
+            continue;
+        gl[i] = &glyph(f, face_id, px, cps[i]);
+        adv[i] = gl[i]->advance;
+        if (i > 0 && gl[i - 1])
+            adv[i - 1] += static_cast<float>(stbtt_GetGlyphKernAdvance(&f.info, gl[i - 1]->glyph_index,
+                                                                       gl[i]->glyph_index)) *
+                          s;
+    }
+}
+
+TextBlock UiFonts::layout(std::string_view text, FontFace which, int px, float wrap_width, float align_width,
+                          UiAlign align) {
+    px = std::max(px, 1);
+    thread_local std::vector<uint32_t> cps;
+    thread_local std::vector<size_t> offs;
+    decode_utf8(text, cps, offs);
+    GlyphRun run;
+    shape(face(which), static_cast<int>(which), px, cps, run.glyphs, run.advances);
+    const std::vector<LineRange> ranges = break_lines(cps, run, wrap_width);
+    return place_lines(text, offs, run, ranges, line_height(which, px), ascent(which, px), align_width,
+                       align);
 }
 
 bool UiFonts::allocate(int w, int h, AtlasRegion& out) {

@@ -98,6 +98,10 @@ private:
     struct Face;
     Face& face(FontFace f);
     UiGlyph& glyph(Face& f, int face_id, int pixel_size, uint32_t codepoint);
+    // The glyph of every code point (null for a line break) and its pen advance, with the kerning to the
+    // next one folded in.
+    void shape(Face& f, int face_id, int pixel_size, const std::vector<uint32_t>& codepoints,
+               std::vector<UiGlyph*>& glyphs, std::vector<float>& advances);
     bool allocate(int w, int h, AtlasRegion& out);
     void reset_atlas();
 

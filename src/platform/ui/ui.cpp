@@ -69,6 +69,7 @@ void register_ui_components(ComponentRegistry& registry) {
 }
 
 UiSystem& install_ui(Engine& engine, const UiConfig& config) {
+    UiSystem::find_fonts(engine.data_dir());
     auto& ui =
         engine.add_module(std::make_unique<UiSystem>(config.screen_width, config.screen_height, config.draw));
     if (config.load_fonts)

@@ -5,6 +5,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/core/paths.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/ui/widgets.hpp"
@@ -13,17 +14,37 @@ namespace pk {
 
 namespace {
 
-std::filesystem::path& regular_path() {
-    static std::filesystem::path p = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    return p;
+// The font files in use, shared by every run of the process, each either set by hand or looked up: from
+// the program's own data folder until a run names its own.
+struct FontFile {
+    const char* name;
+    std::filesystem::path path = find_font_file(default_data_dir(nullptr), name);
+    bool by_hand = false;
+};
+struct FontFiles {
+    FontFile regular{"DejaVuSans.ttf"};
+    FontFile bold{"DejaVuSans-Bold.ttf"};
+    std::filesystem::path data_dir = default_data_dir(nullptr);
+    uint64_t version = 1;
+};
+FontFiles& font_files() {
+    static FontFiles f;
+    return f;
 }
-std::filesystem::path& bold_path() {
-    static std::filesystem::path p = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-    return p;
+void set_font(FontFile& f, std::filesystem::path path) {
+    f.by_hand = !path.empty();
+    f.path = f.by_hand ? std::move(path) : find_font_file(font_files().data_dir, f.name);
+    ++font_files().version;
 }
-uint64_t& font_paths_version() {
-    static uint64_t v = 1;
-    return v;
+// Looks `f` up again in `data_dir` unless it was set by hand.
+void find_font(FontFile& f, const std::filesystem::path& data_dir) {
+    if (f.by_hand)
+        return;
+    std::filesystem::path p = find_font_file(data_dir, f.name);
+    if (p != f.path) {
+        f.path = std::move(p);
+        ++font_files().version;
+    }
 }
 
 constexpr int64_t k_mouse_pointer = std::numeric_limits<int64_t>::min();
@@ -96,26 +117,31 @@ UiSystem::UiSystem(int width, int height, bool draw) : width_(width), height_(he
 UiSystem::~UiSystem() = default;
 
 void UiSystem::set_font_path(std::filesystem::path regular) {
-    regular_path() = std::move(regular);
-    ++font_paths_version();
+    set_font(font_files().regular, std::move(regular));
 }
 
 void UiSystem::set_bold_font_path(std::filesystem::path bold) {
-    bold_path() = std::move(bold);
-    ++font_paths_version();
+    set_font(font_files().bold, std::move(bold));
+}
+
+void UiSystem::find_fonts(const std::filesystem::path& data_dir) {
+    FontFiles& f = font_files();
+    f.data_dir = data_dir;
+    find_font(f.regular, data_dir);
+    find_font(f.bold, data_dir);
 }
 
 const std::filesystem::path& UiSystem::font_path() {
-    return regular_path();
+    return font_files().regular.path;
 }
 const std::filesystem::path& UiSystem::bold_font_path() {
-    return bold_path();
+    return font_files().bold.path;
 }
 
 UiFonts& UiSystem::fonts() {
-    if (font_paths_seen_ != font_paths_version()) {
-        fonts_.set_paths(regular_path(), bold_path());
-        font_paths_seen_ = font_paths_version();
+    if (font_paths_seen_ != font_files().version) {
+        fonts_.set_paths(font_path(), bold_font_path());
+        font_paths_seen_ = font_files().version;
     }
     return fonts_;
 }

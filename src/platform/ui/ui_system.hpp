@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/frame_hooks.hpp"
+#include "platform/base/frame_hooks.hpp"
 #include "platform/core/screen_fit.hpp"
 #include "platform/input/input_snapshot.hpp"
 #include "platform/ui/draw_list.hpp"
@@ -47,11 +47,14 @@ public:
     UiSystem(int width = 1920, int height = 1080, bool draw = true);
     ~UiSystem() override;
 
-    // Font files for all user-interface text (regular and bold); read again on next use when changed.
+    // Font files for all user-interface text (regular and bold); read again on next use when changed. A
+    // path set here holds for the rest of the process; an empty one means "look it up" again.
     static void set_font_path(std::filesystem::path regular);
     static void set_bold_font_path(std::filesystem::path bold);
     static const std::filesystem::path& font_path();
     static const std::filesystem::path& bold_font_path();
+    // Looks the font files up for a run reading `data_dir` (its fonts folder first, then the system's).
+    static void find_fonts(const std::filesystem::path& data_dir);
 
     // The fonts and atlas, following the font paths.
     UiFonts& fonts();

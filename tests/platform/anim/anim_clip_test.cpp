@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/anim/anim_clip.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 
 namespace pk {
 namespace {

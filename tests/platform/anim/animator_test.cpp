@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "tests/platform/anim/anim_test_run.hpp"
 
 namespace pk::test {

@@ -14,8 +14,9 @@
 #include "platform/audio/audio_source.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/audio/mixer.hpp"
+#include "platform/audio/recording_audio.hpp"
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/store/progress_store.hpp"
 
 namespace pk {
@@ -31,6 +32,7 @@ protected:
         engine.log().set_capture(true);
         register_audio_components(engine.registry());
         install_audio(engine, true);
+        record = &audio_system().use_backend(std::make_unique<RecordingAudio>());
         engine.begin_run(1);
     }
     ~AudioSources() override { engine.shutdown(); }
@@ -52,8 +54,12 @@ protected:
         return *o->get<AudioSource>();
     }
     AudioSystem& audio() { return *engine.scene()->module<AudioSystem>(); }
+    AudioSystem& audio_system() {
+        return *static_cast<AudioSystem*>(engine.context().module_by_type.at(typeid(AudioSystem)));
+    }
 
     Engine engine;
+    RecordingAudio* record = nullptr;
 };
 
 const char* k_room = R"({"objects": [
@@ -84,26 +90,26 @@ TEST_F(AudioSources, one_shot_plays_until_its_length_has_passed_and_stop_silence
     door.stop();  // already silent: nothing more is recorded
 
     std::vector<std::string> seen;
-    for (const AudioEvent& e : audio().events())
+    for (const AudioEvent& e : record->events())
         if (e.object == "door_snd")
             seen.push_back((e.play ? "play " : "stop ") + e.clip);
     EXPECT_EQ(seen, (std::vector<std::string>{"play door", "play door", "stop door"}));
 }
 
-TEST_F(AudioSources, the_null_record_keeps_the_latest_events_within_its_limit) {
-    // A soak plays sounds for hours: the record must stay bounded and keep the newest events in order.
+TEST_F(AudioSources, the_record_keeps_the_latest_events_within_its_limit) {
+    // A long run plays sounds for hours: the record must stay bounded and keep the newest events in order.
     load(k_room);
     AudioSource& door = source("/room/door_snd");
-    const size_t total = AudioSystem::k_event_limit * 3 + 7;
-    audio().clear_events();
-    const size_t before = audio().events_dropped();
+    const size_t total = RecordingAudio::k_event_limit * 3 + 7;
+    record->clear();
+    const size_t before = record->events_dropped();
     for (size_t i = 0; i < total; ++i) {
         door.play();
         door.stop();
     }
-    const auto& ev = audio().events();
-    ASSERT_LE(ev.size(), AudioSystem::k_event_limit);
-    EXPECT_EQ(2 * total, ev.size() + audio().events_dropped() - before);
+    const auto& ev = record->events();
+    ASSERT_LE(ev.size(), RecordingAudio::k_event_limit);
+    EXPECT_EQ(2 * total, ev.size() + record->events_dropped() - before);
     ASSERT_GE(ev.size(), 2u);
     EXPECT_TRUE(ev[ev.size() - 2].play);
     EXPECT_FALSE(ev.back().play);
@@ -160,10 +166,10 @@ TEST_F(AudioSources, audio_keeps_real_time_while_the_game_is_paused) {
 TEST_F(AudioSources, unloading_the_scene_stops_its_sources) {
     load(k_room);
     source("/room/alarm").play();
-    audio().clear_events();
+    record->clear();
     load(R"({"objects": []})", "next");
     std::vector<std::string> stopped;
-    for (const AudioEvent& e : audio().events()) {
+    for (const AudioEvent& e : record->events()) {
         EXPECT_FALSE(e.play);
         stopped.push_back(e.object);
     }
@@ -378,7 +384,7 @@ TEST(AudioBackend, without_a_device_it_runs_null_and_warns_once) {
     log.set_stderr(false);
     log.set_capture(true);
     AudioSystem sys(log, false);
-    EXPECT_EQ(sys.backend(), AudioSystem::Backend::Null);
+    EXPECT_TRUE(sys.backend().is_null());
     ASSERT_EQ(log.captured().size(), 1u);
     EXPECT_THAT(log.captured()[0], HasSubstr("warning: no sound device"));
 }
@@ -388,7 +394,7 @@ TEST(AudioBackend, headless_never_opens_a_device) {
     log.set_stderr(false);
     log.set_capture(true);
     AudioSystem sys(log, true);
-    EXPECT_EQ(sys.backend(), AudioSystem::Backend::Null);
+    EXPECT_TRUE(sys.backend().is_null());
     EXPECT_TRUE(log.captured().empty());
 }
 
@@ -404,7 +410,7 @@ TEST(AudioBackend, device_callback_renders_the_mixer_on_its_own_thread) {
         {"type": "AudioSource", "clip": "cutscene_music", "loop": true, "play_on_start": true}]}]})");
     engine.load_scene("t");
     auto* sys = engine.scene()->module<AudioSystem>();
-    ASSERT_EQ(sys->backend(), AudioSystem::Backend::Device) << "SDL's dummy audio driver did not open";
+    ASSERT_FALSE(sys->backend().is_null()) << "SDL's dummy audio driver did not open";
     AudioSource& src = *engine.scene()->find_path("/m")->get<AudioSource>();
     EXPECT_TRUE(src.is_playing());
     // The device thread moves the voice on by itself; game frames do not.
@@ -412,7 +418,6 @@ TEST(AudioBackend, device_callback_renders_the_mixer_on_its_own_thread) {
     while (src.play_position() <= 0 && std::chrono::steady_clock::now() < give_up)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GT(src.play_position(), 0.0);
-    EXPECT_TRUE(sys->events().empty());  // only the null backend records
     src.stop();
     EXPECT_FALSE(src.is_playing());
     engine.shutdown();

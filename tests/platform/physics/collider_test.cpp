@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "tests/platform/physics/physics_run.hpp"
 
 namespace pk::test {

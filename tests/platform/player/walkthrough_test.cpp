@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/player/autopilot.hpp"
 
 namespace pk {

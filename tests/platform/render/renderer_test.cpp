@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/render_math.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/core/engine.hpp"
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render.hpp"
 #include "platform/store/progress_store.hpp"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/support/game_run.hpp"
 #include "tests/support/recorder.hpp"

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/time/scheduler.hpp"
+#include "platform/scene/scheduler.hpp"
 #include "tests/support/game_run.hpp"
 #include "tests/support/recorder.hpp"
 

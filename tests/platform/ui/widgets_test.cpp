@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "tests/platform/ui/ui_fixture.hpp"
 
 namespace pk::test {

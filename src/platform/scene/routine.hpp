@@ -8,7 +8,7 @@
 //         animator->set_bool("is_pick", true);
 //     }
 
-#include "platform/core/coroutine.hpp"
+#include "platform/base/coroutine.hpp"
 #include <exception>
 #include <utility>
 

@@ -1,9 +1,9 @@
-#include "flow/level_handeling.hpp"
+#include "flow/controller/level_handeling.hpp"
 
 #include <array>
 #include <string_view>
 
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/app/log.hpp"
 #include "platform/audio/audio_source.hpp"
 #include "platform/scene/scene.hpp"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/time/routine.hpp"
+#include "platform/scene/routine.hpp"
 
 namespace pk {
 

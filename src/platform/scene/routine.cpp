@@ -1,8 +1,8 @@
-#include "platform/time/routine.hpp"
+#include "platform/scene/routine.hpp"
 
 #include "platform/scene/component.hpp"
 #include "platform/scene/scene.hpp"
-#include "platform/time/scheduler.hpp"
+#include "platform/scene/scheduler.hpp"
 
 namespace pk {
 

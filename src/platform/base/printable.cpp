@@ -1,4 +1,4 @@
-#include "platform/core/printable.hpp"
+#include "platform/base/printable.hpp"
 
 namespace pk {
 

@@ -1,4 +1,4 @@
-#include "platform/core/charconv.hpp"
+#include "platform/base/charconv.hpp"
 
 #include <cerrno>
 #include <cmath>

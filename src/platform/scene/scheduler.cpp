@@ -1,8 +1,8 @@
-#include "platform/time/scheduler.hpp"
+#include "platform/scene/scheduler.hpp"
 
 #include <algorithm>
 
-#include "platform/core/error.hpp"
+#include "platform/base/error.hpp"
 #include "platform/scene/component.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"

@@ -1,4 +1,4 @@
-#include "flow/keys.hpp"
+#include "flow/keys/keys.hpp"
 
 namespace keys {
 

@@ -1,10 +1,10 @@
-#include "interaction/madam_raycast.hpp"
+#include "interaction/sight/madam_raycast.hpp"
 
 #include <charconv>
 #include <string>
 
 #include "platform/app/log.hpp"
-#include "platform/core/charconv.hpp"
+#include "platform/base/charconv.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -40,6 +40,9 @@ void madam_raycast::update() {
         return;
     log().line("Name :" + object().name());
     log().line("Dist :" + decimal(hit->distance));
+    // The sight reaches into the walkers (teacher/) by design: it raises their class-wide flag, and they
+    // turn it into the chase. The walkers themselves reach the rest of interaction/ (the doors, the
+    // follow camera), so the sight sits in a folder of its own above them.
     pathFollower::is_player_detected = true;
     l2_charWalk::is_player_detected = true;
     log().line("Player Detected");

@@ -1,7 +1,7 @@
 // The portable floating-point conversions stand in for the standard library's in the browser build; here,
 // where the standard ones exist, they must give the same text and the same values.
 
-#include "platform/core/charconv.hpp"
+#include "platform/base/charconv.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/scene/log_line.hpp"
+#include "platform/core/log_line.hpp"
 
 #include "platform/app/log.hpp"
 #include "platform/scene/registry.hpp"
