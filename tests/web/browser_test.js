@@ -138,9 +138,11 @@ test("?mode=1&level=1&autoplay completes the level, and its payout outlives clos
     const page = await fresh.newPage({ width: W, height: H });
     await page.goto(server.url + "index.html?mode=1&level=1&autoplay");
     await page.waitForLine(/^\d+\.\d{3} scene game_play$/, 60000);
-    await page.waitForLine(/^autopilot: walk_to/, 120000);
+    // Generous: a busy machine's software WebGL may draw only a few frames a second, and each advances the
+    // game by at most a third of a second.
+    await page.waitForLine(/^autopilot: walk_to/, 600000);
     fs.writeFileSync(path.join(shots, "test-play.png"), await page.screenshot());
-    const result = await page.waitForLine(/^result: /, 300000);
+    const result = await page.waitForLine(/^result: /, 900000);
     assert.match(result, /^result: complete mode=1 level=1 coins=100 /);
     await savesDurable(page);
     await page.send("Page.close");
