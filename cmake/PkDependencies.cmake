@@ -4,6 +4,11 @@
 
 include_guard(GLOBAL)
 
+if(EMSCRIPTEN)
+    include(PkWebDependencies)
+    return()
+endif()
+
 # Stops configure naming the Debian package that holds the missing piece.
 function(pk_missing what package)
     message(FATAL_ERROR

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/base/charconv.hpp"
 #include "platform/base/printable.hpp"
 
 namespace pk {
@@ -85,7 +86,7 @@ std::string in_quotes(std::string_view text) {
 double parse_number(std::string_view option, std::string_view value) {
     double number = 0.0;
     const char* end = value.data() + value.size();
-    auto [ptr, ec] = std::from_chars(value.data(), end, number);
+    auto [ptr, ec] = pk::from_chars(value.data(), end, number);
     if (ec == std::errc::result_out_of_range) {
         fail("--" + std::string(option) + ": " + in_quotes(value) + " is out of range");
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/app/log.hpp"
+#include "platform/base/charconv.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -14,7 +15,7 @@ namespace {
 // The shortest text that reads back as the same float ("3.5", "0.25").
 std::string decimal(float v) {
     char buf[32];
-    auto res = std::to_chars(buf, buf + sizeof buf, v);
+    auto res = pk::to_chars(buf, buf + sizeof buf, v);
     return std::string(buf, res.ptr);
 }
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/base/charconv.hpp"
+
 namespace pk {
 
 std::string format_log_seconds(double seconds) {
@@ -13,7 +15,7 @@ std::string format_log_seconds(double seconds) {
     // "12.340". 400 characters hold any finite double in fixed notation.
     std::array<char, 400> buffer{};
     auto [end, ec] =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed, 3);
+        pk::to_chars(buffer.data(), buffer.data() + buffer.size(), seconds, std::chars_format::fixed, 3);
     if (ec != std::errc{}) {
         return "?";
     }

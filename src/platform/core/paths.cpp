@@ -4,9 +4,17 @@
 
 #include "platform/base/error.hpp"
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/app/web_page.hpp"
+#endif
+
 namespace pk {
 
 std::filesystem::path default_save_dir() {
+#if defined(__EMSCRIPTEN__)
+    // The page keeps this folder in IndexedDB; SDL's folder for the browser would live in memory only.
+    return web::save_dir();
+#else
     char* p = SDL_GetPrefPath("prankster", "prankster");
     if (!p)
         throw EngineError(std::string("no per-user data folder: ") + SDL_GetError() +
@@ -14,6 +22,7 @@ std::filesystem::path default_save_dir() {
     std::filesystem::path out(p);
     SDL_free(p);
     return out;
+#endif
 }
 
 std::filesystem::path find_font_file(const std::filesystem::path& data_dir,

@@ -5,6 +5,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/base/charconv.hpp"
 #include "platform/base/error.hpp"
 #include "platform/core/input_file.hpp"
 
@@ -35,7 +36,7 @@ std::string_view take_word(std::string_view& s) {
 
 template <class T>
 bool to_number(std::string_view w, T& out) {
-    auto r = std::from_chars(w.data(), w.data() + w.size(), out);
+    auto r = pk::from_chars(w.data(), w.data() + w.size(), out);
     return r.ec == std::errc() && r.ptr == w.data() + w.size();
 }
 
@@ -79,7 +80,7 @@ void InputRecorder::write(const InputSnapshot& s, double dt) {
     if (finished_)
         return;
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, dt);
+    auto r = pk::to_chars(buf, buf + sizeof buf, dt);
     out_ << "frame " << frames_ << " dt " << std::string_view(buf, static_cast<size_t>(r.ptr - buf)) << ' '
          << format_snapshot(s) << '\n';
     if (!out_)

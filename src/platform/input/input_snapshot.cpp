@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/charconv.hpp"
+
 namespace pk {
 
 namespace {
@@ -17,7 +19,7 @@ constexpr unsigned i_action = 1, i_pause = 2;
 
 void put(std::string& out, float f) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, f);
+    auto r = pk::to_chars(buf, buf + sizeof buf, f);
     out.push_back(' ');
     out.append(buf, r.ptr);
 }
@@ -67,7 +69,7 @@ public:
     float number(const char* what) {
         auto w = next(what);
         float f = 0;
-        auto r = std::from_chars(w.data(), w.data() + w.size(), f);
+        auto r = pk::from_chars(w.data(), w.data() + w.size(), f);
         if (r.ec != std::errc() || r.ptr != w.data() + w.size() || !std::isfinite(f))
             throw std::invalid_argument(std::string(what) + " is \"" + std::string(w) + "\", not a number");
         return f;

@@ -8,7 +8,7 @@
 //         animator->set_bool("is_pick", true);
 //     }
 
-#include <coroutine>
+#include "platform/base/coroutine.hpp"
 #include <exception>
 #include <utility>
 
