@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "flow/controller/level_handeling.hpp"
 #include "flow/first_play_card.hpp"
 #include "flow/keys/keys.hpp"
-#include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/item_glow.hpp"
@@ -29,12 +29,6 @@ using n_level_handeling::level_handeling;
 
 class BearingsRun : public pk::test::GameDataRun {
 public:
-    BearingsRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
         EXPECT_NE(nullptr, o) << path;

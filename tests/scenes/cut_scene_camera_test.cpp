@@ -24,13 +24,6 @@ namespace {
 
 class CutSceneRun : public pk::test::GameDataRun {
 public:
-    CutSceneRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-
     pk::Camera* rendering_camera() {
         pk::Camera* best = nullptr;
         for (pk::Camera* c : scene().all_of<pk::Camera>())

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys/keys.hpp"
 #include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
@@ -20,15 +20,7 @@
 
 namespace {
 
-class FrameRun : public pk::test::GameDataRun {
-public:
-    FrameRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-};
+using FrameRun = pk::test::GameDataRun;
 
 constexpr double k_fast = 1.0 / 144.0;
 constexpr double k_slow = 1.0 / 20.0;
