@@ -12,7 +12,7 @@ class SceneObject;
 class char_caught : public pk::Component {
 public:
     pk::SceneObject* m2l3TeacherWalk = nullptr;  // hidden as the sequence starts
-    float delay = 0;                              // seconds from the start of the sequence to the level end
+    float delay = 0;                             // seconds from the start of the sequence to the level end
 
     void start() override;
     // Loads "level_end".

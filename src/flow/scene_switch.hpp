@@ -13,8 +13,8 @@ class ComponentRegistry;
 
 class SceneSwitch : public pk::Component {
 public:
-    std::string scene_name;              // the scene a press loads
-    pk::AudioSource* click = nullptr;    // played on a press when "Sound" reads 1
+    std::string scene_name;            // the scene a press loads
+    pk::AudioSource* click = nullptr;  // played on a press when "Sound" reads 1
 
     // Loads `scene_name` at the end of the frame (nothing happens while it is empty).
     void load();

@@ -11,9 +11,9 @@
 #include "main/bootstrap.hpp"
 #include "main/options.hpp"
 #include "platform/base/error.hpp"
+#include "platform/base/printable.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/paths.hpp"
-#include "platform/base/printable.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/ui/ui_system.hpp"
 

@@ -32,9 +32,11 @@ public:
     // typewriter's and the wardrobe's per-frame lines).
     std::string report_text() const {
         std::string out;
-        for (auto& r : reports) out += r + "\n";
+        for (auto& r : reports)
+            out += r + "\n";
         for (auto& l : log_texts())
-            if (l.rfind("lenghht", 0) != 0 && l.rfind("String", 0) != 0 && l != "Right Door" && l != "Left Door")
+            if (l.rfind("lenghht", 0) != 0 && l.rfind("String", 0) != 0 && l != "Right Door" &&
+                l != "Left Door")
                 out += "log: " + l + "\n";
         return out;
     }

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <vector>
 
-#include "flow/keys/keys.hpp"
 #include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render.hpp"
 #include "rewards/level_hint.hpp"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/keys/keys.hpp"
 #include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/settings_screen.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/prefs/player_settings.hpp"

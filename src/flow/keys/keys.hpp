@@ -63,7 +63,9 @@ inline constexpr std::string_view M3Hint3Counter = "M3Hint3Counter";
 inline constexpr std::string_view M3Hint4Counter = "M3Hint4Counter";
 
 // Number of levels in a mode (3, 3, 4); 0 for a mode that does not exist.
-constexpr int levels_in_mode(int mode) { return mode == 1 || mode == 2 ? 3 : mode == 3 ? 4 : 0; }
+constexpr int levels_in_mode(int mode) {
+    return mode == 1 || mode == 2 ? 3 : mode == 3 ? 4 : 0;
+}
 
 // Cut-scene key of a level, or an empty view for a level that does not exist.
 std::string_view cut_scene_key(int mode, int level);

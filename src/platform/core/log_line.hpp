@@ -14,8 +14,8 @@ class LogLine : public Component {
 public:
     std::string text;
     float delay = 0;
-    float period = 0;        // > 0 repeats
-    std::string store_key;   // written when not empty
+    float period = 0;       // > 0 repeats
+    std::string store_key;  // written when not empty
     int store_value = 1;
     bool add = false;        // add store_value instead of writing it
     std::string load_scene;  // loaded after the first line when not empty

@@ -141,7 +141,8 @@ struct FieldCodec<T*, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         }
         SceneObject* o = r.resolve(v.as_string(), from);
         dst = o->get<T>();
-        if (!dst) throw FieldError("object " + o->path() + " has no component of the field's type");
+        if (!dst)
+            throw FieldError("object " + o->path() + " has no component of the field's type");
     }
 };
 template <>
@@ -172,8 +173,7 @@ public:
     explicit TypeBuilder(ComponentType& t) : t_(t) {}
     // A field scene files may set (a member of T or of one of its bases).
     template <class F, class B>
-        requires std::is_base_of_v<B, T>
-    TypeBuilder& field(std::string name, F B::*member) {
+    requires std::is_base_of_v<B, T> TypeBuilder& field(std::string name, F B::*member) {
         t_.fields_.push_back({std::move(name), [member](Component& c, const Value& v, RefResolver& r) {
                                   auto& self = static_cast<T&>(c);
                                   FieldCodec<F>::assign(self.*member, v, r, c.object());
@@ -195,7 +195,8 @@ public:
     }
     // An operation with one integer argument.
     TypeBuilder& op(std::string name, void (T::*fn)(int)) {
-        t_.ops_.push_back({std::move(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
+        t_.ops_.push_back(
+            {std::move(name), true, [fn](Component& c, int a) { (static_cast<T&>(c).*fn)(a); }});
         return *this;
     }
     // Puts the type's class-wide values back to their initial values; run at the beginning of every run.

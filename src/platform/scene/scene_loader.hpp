@@ -7,7 +7,8 @@
 //                "components": [ {"type": "BoxCollider", "enabled": true, "size": [1,2,0.1]} ],
 //                "children": [ ... ] },
 //               {"prefab": "teacher", "name": "teacher_walk", "transform": {...},
-//                "overrides": [ {"path": "Bip01 Head", "component": "SphereCollider", "fields": {"radius": 0.2}} ]} ]}
+//                "overrides": [ {"path": "Bip01 Head", "component": "SphereCollider", "fields": {"radius":
+//                0.2}} ]} ]}
 //
 // References name objects by path: "/a/b" from the scene root, "b/c" or "." or ".." from the object holding
 // the field. A bad file is refused with EngineError("FILE: JSON-POINTER: what is wrong").

@@ -58,9 +58,18 @@ public:
     const Vec3& local_position() const { return local_pos_; }
     const Quat& local_rotation() const { return local_rot_; }
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_position(const Vec3& p) { local_pos_ = p; touch(); }
-    void set_local_rotation(const Quat& r) { local_rot_ = r.normalized(); touch(); }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; touch(); }
+    void set_local_position(const Vec3& p) {
+        local_pos_ = p;
+        touch();
+    }
+    void set_local_rotation(const Quat& r) {
+        local_rot_ = r.normalized();
+        touch();
+    }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        touch();
+    }
     // World transform.
     Vec3 position() const;
     Quat rotation() const;
@@ -96,19 +105,23 @@ public:
         // component is added (components leave only with their object).
         const void* key = type_key<T>();
         for (const Lookup& l : lookups_)
-            if (l.key == key) return static_cast<T*>(l.found);
+            if (l.key == key)
+                return static_cast<T*>(l.found);
         T* found = nullptr;
         for (auto& c : components_)
-            if ((found = dynamic_cast<T*>(c.get()))) break;
+            if ((found = dynamic_cast<T*>(c.get())))
+                break;
         lookups_.push_back({key, found});
         return found;
     }
     // First component of type T on this object or any descendant, depth first.
     template <class T>
     T* get_in_children() const {
-        if (auto* p = get<T>()) return p;
+        if (auto* p = get<T>())
+            return p;
         for (auto* ch : children_)
-            if (auto* p = ch->get_in_children<T>()) return p;
+            if (auto* p = ch->get_in_children<T>())
+                return p;
         return nullptr;
     }
     // Adds a component of a registered C++ type; it is created at once when the object is shown.
@@ -144,8 +157,8 @@ private:
     std::string name_;
     std::string tag_{k_untagged};
     bool shown_self_ = true;
-    bool active_ = false;       // shown in the hierarchy, as last propagated
-    bool live_ = false;         // the scene has started its lifecycle (after load)
+    bool active_ = false;  // shown in the hierarchy, as last propagated
+    bool live_ = false;    // the scene has started its lifecycle (after load)
     bool survives_loads_ = false;
     bool destroy_pending_ = false;
     SceneObject* parent_ = nullptr;
