@@ -21,7 +21,7 @@ struct Vec3 {
     float x = 0, y = 0, z = 0;
 
     constexpr Vec3() = default;
-    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(float x, float y, float z) : x(x), y(y), z(z) {}
 
     constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
@@ -82,7 +82,7 @@ struct Quat {
     float w = 1, x = 0, y = 0, z = 0;
 
     constexpr Quat() = default;
-    constexpr Quat(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) {}
+    constexpr Quat(float w, float x, float y, float z) : w(w), x(x), y(y), z(z) {}
 
     // Rotation of `deg` degrees about `axis`.
     static Quat axis_angle(const Vec3& axis, float deg) {
