@@ -1,11 +1,12 @@
 // The game's simulation cost, headless: a frame of mode 1 level 1 in "game_play" after the hand-over with
-// the player walking, against its floor (the library calls such a frame cannot avoid: the item ray, one
-// capsule sweep of the walk, one trigger step and one crowd update, made straight on the scene's
-// PhysicsWorld and NavWorld); the same frame with 1, 10 and 100 patrolling teachers, each with her sight
-// ray, against the same floor per teacher count; the same frame with the house copied 1, 4 and 16 times
-// side by side, a patrolling teacher (the game's teacher prefab, animated) in each copy, against the same
-// floor per copy count; and loading "game_play" (navigation mesh built) against parsing its scene file
-// alone. Goals: within 2x of the floor, and under 1% of a 60 fps frame (167 us).
+// the player walking, against its floor (the library calls such a frame cannot avoid: the item ray and one
+// crowd update, and per fixed step, 0.83 of them a frame at 60 fps, one capsule sweep of the walk and one
+// trigger step, made straight on the scene's PhysicsWorld and NavWorld); the same frame with 1, 10 and 100
+// patrolling teachers, each with her sight ray, against the same floor per teacher count; the same frame with
+// the house copied 1, 4 and 16 times side by side, a patrolling teacher (the game's teacher prefab, animated)
+// in each copy, against the same floor per copy count; and loading "game_play" (navigation mesh built)
+// against parsing its scene file alone. Goals: within 2x of the floor, and under 1% of a 60 fps frame (167
+// us).
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/progress_store.hpp"
+#include "platform/time/game_clock.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace {
@@ -243,8 +245,9 @@ void frames(benchmark::State& state, int teachers, int houses = 0) {
 // house looks no further than that, as in the game.
 constexpr float k_sight = 8.0f;
 
-// The floor of a frame with `teachers` patrolling: the player's item ray, one capsule sweep of his walk,
-// a sight ray per teacher, one trigger step and one crowd update.
+// The floor of a frame with `teachers` patrolling: the player's item ray, a sight ray per teacher and one
+// crowd update every frame; one capsule sweep of his walk and one trigger step every fixed step, which at
+// 60 frames a second of 0.02 s steps comes on five frames of six (0.83 a frame), as in the game.
 void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
     std::unique_ptr<pk::Engine> engine;
     try {
@@ -264,12 +267,11 @@ void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
     for (int i = 0; i < houses; ++i)
         walkers.push_back(scene.find_path("/bench_house_teacher" + std::to_string(i)));
     const pk::LayerMask solid = pk::k_all_layers;
+    double due = 0;  // game time the fixed steps have not yet covered
+    long steps = 0;
     for (auto _ : state) {
         pk::Vec3 eye = eyes->position();
         benchmark::DoNotOptimize(physics->raycast(eye, eyes->forward(), 3.0f, player));
-        pk::Vec3 from = player->position() + pk::Vec3{0, 0.9f, 0};
-        pk::Vec3 to = from + player->forward() * static_cast<float>(k_dt * 2.0);
-        benchmark::DoNotOptimize(physics->sweep_capsule(0.3f, 1.8f, from, to, solid, player));
         for (pk::SceneObject* w : walkers) {
             pk::Vec3 head = w->position() + pk::Vec3{0, 1.6f, 0};
             pk::Vec3 d = eye - head;
@@ -277,9 +279,17 @@ void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
             if (len > 1e-4f)
                 benchmark::DoNotOptimize(physics->raycast(head, d * (1.0f / len), std::min(len, k_sight), w));
         }
-        physics->step();
+        for (due += k_dt; due >= pk::GameClock::k_fixed_step; due -= pk::GameClock::k_fixed_step) {
+            pk::Vec3 from = player->position() + pk::Vec3{0, 0.9f, 0};
+            pk::Vec3 to = from + player->forward() * static_cast<float>(pk::GameClock::k_fixed_step * 2.0);
+            benchmark::DoNotOptimize(physics->sweep_capsule(0.3f, 1.8f, from, to, solid, player));
+            physics->step();
+            ++steps;
+        }
         nav->late_update(scene, k_dt);
     }
+    state.counters["fixed_steps_per_frame"] =
+        static_cast<double>(steps) / static_cast<double>(state.iterations());
     engine->shutdown();
 }
 

@@ -138,6 +138,8 @@ std::unique_ptr<pk::Engine> open_run(const std::string& json, std::string& why) 
     engine->begin_run(1);
     engine->scenes().add_scene_text("bench", json);
     engine->load_scene("bench");
+    // At full size: the figure is the whole window's.
+    engine->scene()->module<pk::Renderer>()->set_player_choices(100, true);
     for (int i = 0; i < 10; ++i)
         engine->frame(1.0 / 60);  // shaders compiled, buffers uploaded
     return engine;

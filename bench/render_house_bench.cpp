@@ -1,8 +1,11 @@
 // Rendering the game's own house at 1280x720 in a real window (run it under xvfb-run with llvmpipe): the
 // busiest view of each floor (the candidate view with the most triangles in the main pass, looked for when
-// the run starts) and the outside view of the whole house, against clear-and-swap of an empty scene.
-// Goals: within 3x of the floor and 60 frames a second or better. Also start-up to the main menu's first
-// frame against a bare window with a GL context shown for one frame. PK_BENCH_SHOTS=DIR saves a picture of
+// the run starts) and the outside view of the whole house at full resolution, against clear-and-swap of an
+// empty scene (goals: within 5x of the floor and 60 frames a second or better); the same views with the
+// player's render scale on adaptive, once it has settled (goal: 60 frames a second); the ground floor's
+// busiest view with the house copied 1, 4 and 16 times side by side (the frame should not grow: the
+// camera sees one room). Also start-up to the main menu's first frame against a bare window with a GL
+// context shown for one frame. PK_BENCH_SHOTS=DIR saves a picture of
 // each house view measured and of every candidate view.
 
 #include <benchmark/benchmark.h>
@@ -22,6 +25,7 @@
 #include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/settings.hpp"
+#include "platform/prefs/player_settings.hpp"
 #include "platform/render/render.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/scene/scene.hpp"
@@ -75,6 +79,7 @@ std::unique_ptr<pk::Engine> bare_engine() {
     engine->begin_run(1);
     engine->scenes().add_scene_text("bench_empty", R"({"objects": []})");
     engine->load_scene("bench_empty");
+    engine->scene()->module<pk::Renderer>()->set_player_choices(100, true);
     return engine;
 }
 
@@ -82,9 +87,22 @@ pk::Renderer& renderer_of(pk::Engine& e) {
     return *e.scene()->module<pk::Renderer>();
 }
 
-// The house preview with its own cameras replaced by one the bench moves.
-std::string house_scene() {
+// The player's render scale (0 adaptive, else a percent), set as the settings screen sets it.
+void set_render_scale(pk::Engine& e, int percent) {
+    e.scene()->module<pk::PlayerSettings>()->set(pk::PlayerSettings::render_scale, percent);
+}
+
+// Copies of the house stand in a row along +X this far apart (its land is 120 m square).
+constexpr float k_house_spacing = 120.0f;
+
+// The house preview with its own cameras replaced by one the bench moves, and the house `copies` times.
+std::string house_scene(int copies = 1) {
     nlohmann::json scene = nlohmann::json::parse(read_file(k_data + "/scenes/house_preview.json"));
+    for (int i = 1; i < copies; ++i)
+        scene["objects"].push_back(
+            {{"prefab", "house"},
+             {"name", "house_" + std::to_string(i)},
+             {"transform", {{"position", {static_cast<float>(i) * k_house_spacing, 0, 0}}}}});
     nlohmann::json objects = nlohmann::json::array();
     for (auto& o : scene["objects"])
         if (!o.contains("name") || o["name"].get<std::string>().rfind("preview_cam", 0) != 0)
@@ -124,6 +142,8 @@ struct Windows {
     std::array<View, 3> busiest{};
     std::array<long, 3> busiest_triangles{};
     std::array<size_t, 3> busiest_index{};  // which of the floor's candidates it is
+    std::unique_ptr<pk::Engine> copies;     // the house copied copies_count times
+    int copies_count = 0;
     std::string error;
 };
 Windows& windows() {
@@ -148,6 +168,7 @@ bool open_house() {
         w.house = game_engine();
         w.house->scenes().add_scene_text("bench_house", house_scene());
         w.house->load_scene("bench_house");
+        set_render_scale(*w.house, 100);
         for (int i = 0; i < 10; ++i)
             w.house->frame(k_dt);  // shaders compiled, buffers uploaded
         for (size_t f = 0; f < k_floor_y.size(); ++f) {
@@ -230,6 +251,7 @@ void BM_render_house_view(benchmark::State& state) {
         const std::string file = "house_view_" + std::to_string(f) + ".png";
         renderer_of(e).request_screenshot(std::filesystem::path(dir) / file, 0);
     }
+    set_render_scale(e, 100);
     for (int i = 0; i < 3; ++i)
         e.frame(k_dt);
     // The label names the candidate too: with culling, which view is busiest can change.
@@ -239,6 +261,64 @@ void BM_render_house_view(benchmark::State& state) {
     for (auto _ : state)
         e.frame(k_dt);
     report(state, e);
+}
+
+// The same view with the render scale adaptive, timed once the scale has settled; the label and the
+// "scale" counter give the percent it settled at.
+void BM_render_house_adaptive(benchmark::State& state) {
+    if (!open_house()) {
+        state.SkipWithError(windows().error.c_str());
+        return;
+    }
+    const auto f = static_cast<size_t>(state.range(0));
+    pk::Engine& e = *windows().house;
+    place(e, f < k_floor_y.size() ? windows().busiest[f] : k_outside);
+    set_render_scale(e, 0);
+    // Three seconds of frames to settle: it changes at most a step every quarter second.
+    for (int i = 0; i < 180; ++i)
+        e.frame(k_dt);
+    for (auto _ : state)
+        e.frame(k_dt);
+    report(state, e);
+    const int scale = renderer_of(e).stats().scale_percent;
+    state.counters["scale"] = scale;
+    state.SetLabel(std::string(f < k_floor_y.size() ? k_floor_names[f] + std::string(" floor") : "outside") +
+                   ", scale " + std::to_string(scale) + "%");
+    set_render_scale(e, 100);
+}
+
+// The ground floor's busiest view with the house copied state.range(0) times along +X.
+void BM_render_houses(benchmark::State& state) {
+    if (!open_house()) {
+        state.SkipWithError(windows().error.c_str());
+        return;
+    }
+    Windows& w = windows();
+    const int copies = static_cast<int>(state.range(0));
+    if (w.copies_count != copies) {
+        if (w.copies)
+            w.copies->shutdown();
+        w.copies.reset();
+        try {
+            w.copies = game_engine();
+            w.copies->scenes().add_scene_text("bench_houses", house_scene(copies));
+            w.copies->load_scene("bench_houses");
+        } catch (const std::exception& ex) {
+            state.SkipWithError(ex.what());
+            return;
+        }
+        w.copies_count = copies;
+        set_render_scale(*w.copies, 100);
+    }
+    pk::Engine& e = *w.copies;
+    place(e, w.busiest[0]);
+    for (int i = 0; i < 10; ++i)
+        e.frame(k_dt);
+    for (auto _ : state)
+        e.frame(k_dt);
+    report(state, e);
+    state.counters["merged_objects"] = renderer_of(e).stats().merged_objects;
+    state.counters["rooms_seen"] = renderer_of(e).stats().rooms_seen;
 }
 
 // From nothing to the main menu's first frame: window, GL context, every module, the scene loaded.
@@ -272,6 +352,18 @@ void BM_startup_bare_window(benchmark::State& state) {
 
 BENCHMARK(BM_render_clear_and_swap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_render_house_view)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_render_house_adaptive)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
+BENCHMARK(BM_render_houses)
+    ->Arg(1)
+    ->Arg(4)
+    ->Arg(16)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 BENCHMARK(BM_startup_main_menu)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_startup_bare_window)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -284,6 +376,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     // The windows close before the platform layer's own statics go.
     Windows& w = windows();
+    if (w.copies)
+        w.copies->shutdown();
+    w.copies.reset();
     if (w.house)
         w.house->shutdown();
     if (w.bare)

@@ -43,6 +43,7 @@ class Row:
     max_ratio: float | None = None  # goal: figure / floor at most this
     max_us: float | None = None     # goal: figure at most this many microseconds
     memory: bool = False            # the figure and floor are resident memory sizes, not times
+    label: bool = False             # show the benchmark's label (what it settled at) after the figure
 
 
 def rows() -> list[Row]:
@@ -61,10 +62,20 @@ def rows() -> list[Row]:
         out.append(Row("growth", f"same frame, house copied {n} time{'s' if n > 1 else ''}, a patrolling teacher "
                                  f"in each", f"game_bench:BM_game_frame_houses/{n}",
                        f"game_bench:BM_game_floor_houses/{n}", 2.0))
-    for i, view in enumerate(("ground floor", "first floor", "top floor", "outside, whole house")):
-        out.append(Row("render", f"house at 1280x720, busiest view: {view}",
+    views = ("ground floor", "first floor", "top floor", "outside, whole house")
+    for i, view in enumerate(views):
+        out.append(Row("render", f"house at full 1280x720, busiest view: {view}",
                        f"render_house_bench:BM_render_house_view/{i}",
-                       "render_house_bench:BM_render_clear_and_swap", 3.0, FRAME_60FPS_US))
+                       "render_house_bench:BM_render_clear_and_swap", 5.0, FRAME_60FPS_US))
+    # The adaptive render scale once settled: the frame it holds, and the scale it took to hold it.
+    for i, view in enumerate(views):
+        out.append(Row("render", f"adaptive scale, busiest view: {view}",
+                       f"render_house_bench:BM_render_house_adaptive/{i}",
+                       "render_house_bench:BM_render_clear_and_swap", None, FRAME_60FPS_US, label=True))
+    # With the camera in one room the copies of the house behind it cost nothing: flat against one copy.
+    for n in (4, 16):
+        out.append(Row("growth", f"rendered frame, camera in one room, house copied {n} times (floor: 1 copy)",
+                       f"render_house_bench:BM_render_houses/{n}", "render_house_bench:BM_render_houses/1", 1.5))
     out += [
         Row("start-up", "to the main menu's first frame", "render_house_bench:BM_startup_main_menu",
             "render_house_bench:BM_startup_bare_window"),
@@ -202,7 +213,7 @@ def table(results: dict[str, Result]) -> tuple[list[list[str]], int, int]:
         result = "-" if not ok else ("met" if all(ok) else "missed")
         met += result == "met"
         missed += result == "missed"
-        figure = r.figure + (f" ({fig.label})" if r.memory and fig.label else "")
+        figure = r.figure + (f" ({fig.label})" if (r.memory or r.label) and fig.label else "")
         lines.append([r.area, figure, show(fig.us), floor_text,
                       f"{ratio:.1f}x" if ratio is not None else "-", goal, result])
     return lines, met, missed

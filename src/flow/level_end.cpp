@@ -124,8 +124,9 @@ void level_end::double_coin() {
 }
 
 void level_end::show_GameAds() {
-    if (!game_ads_url.empty())
-        app().open_url(game_ads_url);
+    // The same address as the main menu's button: the settings' "links.other_game".
+    if (const std::string& url = app().links().other_game; !url.empty())
+        app().open_url(url);
 }
 
 void level_end::loadRetry() {
@@ -146,7 +147,6 @@ void level_end::register_type(pk::ComponentRegistry& r) {
         .field("t_totalCoins", &level_end::t_totalCoins)
         .field("t_star", &level_end::t_star)
         .field("t_totalStars", &level_end::t_totalStars)
-        .field("game_ads_url", &level_end::game_ads_url)
         .op("next", &level_end::next)
         .op("retry", &level_end::retry)
         .op("menu", &level_end::menu)

@@ -22,8 +22,6 @@ public:
     pk::Text* t_totalCoins = nullptr;
     pk::Text* t_star = nullptr;
     pk::Text* t_totalStars = nullptr;
-    // Store page of the other game that show_GameAds opens.
-    std::string game_ads_url;
 
     // Working values, read from the store at each use.
     int i_mode = 0;

@@ -90,7 +90,9 @@ void level_selection::created() {
 
 void level_selection::start() {
     show(watch_video_popUp, false);
-    btn_num = 0;
+    // No video has been asked for from this screen yet: a reward still waiting from before a restart
+    // cannot be told which offer it was for, and is dropped rather than paid to the wrong one.
+    btn_num = k_no_offer;
 
     // In one step with the check, so a second copy of the game starting at the same time cannot put back
     // the first-run values over counters this copy has already stepped down.
@@ -234,9 +236,14 @@ void level_selection::pay_video(pk::StoreTxn& t) {
             t.add(keys::TotalStars, 1);
         return;
     }
+    // Neither the counter nor the unlock key leaves its range: a counter already run out steps no further,
+    // and a mode whose levels are all open opens nothing more.
+    if (t.get(row.counter) <= 0)
+        return;
     video_left_ = t.add(row.counter, -1);
-    if (video_left_ == 0)
-        t.add(keys::highest_level_key(row.mode), 1);
+    const std::string_view unlock = keys::highest_level_key(row.mode);
+    if (video_left_ == 0 && t.get(unlock) < keys::levels_in_mode(row.mode) - 1)
+        t.add(unlock, 1);
 }
 
 void level_selection::show_video_paid() {
@@ -249,6 +256,8 @@ void level_selection::show_video_paid() {
             wallet->show_stars_text(0);
         return;
     }
+    if (video_left_ < 0)
+        return;
     const std::vector<pk::Text*>* texts[3] = {&t_video, &m2_t_video, &m3_t_video};
     write_number(at(*texts[row.mode - 1], row.text), video_left_);
     if (video_left_ == 0)

@@ -38,8 +38,9 @@ public:
 
     int i_mode = 0;
     int hl = 0;
-    // The video counter the running rewarded video is for (0..7).
-    int btn_num = 0;
+    // The video counter the running rewarded video is for (0..7), or k_no_offer before any request.
+    static constexpr int k_no_offer = -1;
+    int btn_num = k_no_offer;
 
     // Seconds of the loading screen before "game_play" loads: two steps.
     static constexpr double k_loading_first = 2;

@@ -20,6 +20,10 @@ void main_UI::start() {
     time().set_time_scale(1);
     show(main_menu_panel, false);
     show(loading_panel, true);
+    // The switch shows what "Sound" holds; the music's volume is left as the scene sets it.
+    const bool sound = store().get(keys::Sound) == 1;
+    show(sound_on, sound);
+    show(soundOff, !sound);
     begin(loading());
 }
 
@@ -99,27 +103,26 @@ void main_UI::show_daily_reward() {
 }
 
 void main_UI::open(const std::string& url) {
-    // An address the scene left out has nothing to open.
+    // A run set up without the settings has no address to open.
     if (!url.empty())
         app().open_url(url);
 }
 
 void main_UI::rate_us() {
     click_sound();
-    if (!store_page_prefix.empty())
-        open(store_page_prefix + app_id);
+    open(app().links().store_page);
 }
 
 void main_UI::more_game() {
-    open(developer_page);
+    open(app().links().developer_page);
 }
 
 void main_UI::show_GameAds() {
-    open(other_game_page);
+    open(app().links().other_game);
 }
 
 void main_UI::privacy_policy() {
-    open(privacy_policy_page);
+    open(app().links().privacy_policy);
 }
 
 void main_UI::register_type(pk::ComponentRegistry& r) {
@@ -136,11 +139,6 @@ void main_UI::register_type(pk::ComponentRegistry& r) {
         .field("sound_on", &main_UI::sound_on)
         .field("soundOff", &main_UI::soundOff)
         .field("click", &main_UI::click)
-        .field("store_page_prefix", &main_UI::store_page_prefix)
-        .field("app_id", &main_UI::app_id)
-        .field("developer_page", &main_UI::developer_page)
-        .field("other_game_page", &main_UI::other_game_page)
-        .field("privacy_policy_page", &main_UI::privacy_policy_page)
         .op("play", &main_UI::play)
         .op("show_setting", &main_UI::show_setting)
         .op("hide_setting", &main_UI::hide_setting)

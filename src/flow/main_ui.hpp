@@ -32,13 +32,6 @@ public:
     pk::SceneObject* soundOff = nullptr;
     pk::AudioSource* click = nullptr;
 
-    // Web addresses, set by the scene from the settings file.
-    std::string store_page_prefix;  // followed by the application identifier
-    std::string app_id;
-    std::string developer_page;
-    std::string other_game_page;
-    std::string privacy_policy_page;
-
     void start() override;
 
     void play();
@@ -55,6 +48,7 @@ public:
     void show_watch_video_popUp();
     void hide_watch_video();
     void show_daily_reward();
+    // The four links open the addresses of the settings (AppServices::links).
     void rate_us();
     void more_game();
     void show_GameAds();

@@ -31,11 +31,13 @@ void playUI::start() {
     if (keyBoardtype)
         keyBoardtype->play();
     show(pause_panel, false);
+    show(pause_button, false);
     show(instructional_panel, true);
 }
 
 void playUI::press_ok() {
     show(instructional_panel, false);
+    show(pause_button, true);
     n_level_handeling::level_handeling::is_time = true;
     click_sound();
     set_volume(1);
@@ -81,6 +83,7 @@ void playUI::click_sound() {
 void playUI::register_type(pk::ComponentRegistry& r) {
     r.add<playUI>("playUI")
         .field("pause_panel", &playUI::pause_panel)
+        .field("pause_button", &playUI::pause_button)
         .field("instructional_panel", &playUI::instructional_panel)
         .field("click", &playUI::click)
         .field("keyBoardtype", &playUI::keyBoardtype)

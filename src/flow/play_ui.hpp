@@ -13,6 +13,8 @@ class SceneObject;
 class playUI : public pk::Component {
 public:
     pk::SceneObject* pause_panel = nullptr;
+    // The pause button's canvas: shown from OK on, through the intro cut scene and the play.
+    pk::SceneObject* pause_button = nullptr;
     pk::SceneObject* instructional_panel = nullptr;
     pk::AudioSource* click = nullptr;
     pk::AudioSource* keyBoardtype = nullptr;

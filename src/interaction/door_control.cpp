@@ -60,10 +60,10 @@ const std::array<Door, 17> k_doors = {{
 }};
 // clang-format on
 
-bool* const k_pick_flags[] = {&D::is_mouse_trap_pick,  &D::is_salt_trash_pick,  &D::is_hammer_pick,
-                              &D::is_M2hammer_pick,    &D::is_lockBreak,        &D::is_M2chilli_pick,
-                              &D::is_M2oilBottle_pick, &D::is_M3l3sparkle_pick, &D::is_m3l4Gloves_pick,
-                              &D::is_m3l4Spider_pick,  &D::is_m3l4Spider_place};
+bool* const k_pick_flags[] = {&D::is_mouse_trap_pick,  &D::is_salt_trash_pick, &D::is_hammer_pick,
+                              &D::is_M2hammer_pick,    &D::is_lockBreak,       &D::is_M2chilli_pick,
+                              &D::is_M2oilBottle_pick, &D::is_M3hammer_pick,   &D::is_M3l3sparkle_pick,
+                              &D::is_m3l4Gloves_pick,  &D::is_m3l4Spider_pick, &D::is_m3l4Spider_place};
 
 // One item step: when the detection flag (and the pick flag, where there is one) holds, the press runs
 // its steps and schedules the ending.
@@ -115,7 +115,7 @@ const std::vector<PressRow>& press_rows() {
          {hide(&D::pilloinHand), show(&D::pilloPlaced), hide(&D::pillowPlacedDetect)}, "M3StopAnimPillowDetect", 1},
         {&C::is_M3hammerDetect, nullptr, nullptr,
          {enable(&D::m3l2Hammer_onGround)}, "M3StopAnimHammerPick", 1},
-        {&C::is_M3l2LockDetect, nullptr, nullptr,
+        {&C::is_M3l2LockDetect, &D::is_M3hammer_pick, nullptr,
          {attack(true), button(false)}, "M3l3LockBreak", 0.5},
         {&C::is_M3l2CatDetect, nullptr, nullptr,
          {enable(&D::cat_in_cupBoard)}, "M3l2CatPickAnim", 1},

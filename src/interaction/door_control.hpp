@@ -29,6 +29,8 @@ public:
     static inline bool is_lockBreak = false;
     static inline bool is_M2chilli_pick = false;
     static inline bool is_M2oilBottle_pick = false;
+    // The hammer of mode 3 level 2 is in hand: the cupboard's padlock yields only to it.
+    static inline bool is_M3hammer_pick = false;
     static inline bool is_M3l3sparkle_pick = false;
     static inline bool is_m3l4Gloves_pick = false;
     static inline bool is_m3l4Spider_pick = false;

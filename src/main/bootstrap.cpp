@@ -15,6 +15,7 @@
 #include "platform/core/engine.hpp"
 #include "platform/core/log_line.hpp"
 #include "platform/core/settings.hpp"
+#include "platform/core/web_links.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav.hpp"
 #include "platform/nav/nav_world.hpp"
@@ -82,6 +83,7 @@ void install_services(Engine& engine, const BootConfig& config) {
         NavWorld::set_cache_dir(*config.nav_cache);
     install_anim(engine);
     install_ads(engine, ads_config_from(*config.settings, config.headless, config.seed));
+    engine.app().set_links(web_links_from(*config.settings));
 
     Window* window = nullptr;
     Renderer* renderer = nullptr;

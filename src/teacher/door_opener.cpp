@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "interaction/door_control.hpp"
+#include "platform/app/log.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/registry.hpp"
@@ -141,6 +142,8 @@ void DoorOpener::update() {
     if (door < 0 || dc->door_locked(static_cast<size_t>(door)))
         return;
     dc->open_door(static_cast<size_t>(door));
+    if (pk::SceneObject* hinge = dc->door_object(static_cast<size_t>(door)))
+        log().line("Teacher opens " + hinge->name());
     waiting_ = open_wait;
 }
 

@@ -195,8 +195,7 @@ inline std::string level_end_scene() {
               {"t_coin", "/level_complete/t_coin"},
               {"t_star", "/level_complete/t_star"},
               {"t_totalCoins", "/t_totalCoins"},
-              {"t_totalStars", "/t_totalStars"},
-              {"game_ads_url", "https://example.org/other-game"}};
+              {"t_totalStars", "/t_totalStars"}};
     json objects = json::array(
         {object("level_complete", false, json::array(),
                 json::array({object("double_cash"), text_object("t_coin"), text_object("t_star")})),

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "flow/controller/level_handeling.hpp"
 #include "interaction/camera_raycast.hpp"
+#include "platform/core/settings.hpp"
 #include "tests/flow/flow_run.hpp"
 
 namespace flow_test {
@@ -17,11 +20,12 @@ constexpr int k_stars_before = 7;  // already holds the stars picked up during t
 class EndRun : public FlowRun {
 public:
     // Arrives in "level_end" as a level attempt would leave it.
-    void arrive(int mode, int level, bool complete, int highest = 0, int stars = 0) {
+    void arrive(int mode, int level, bool complete, int highest = 0, int stars = 0, int cash = k_cash_before,
+                int total_stars = k_stars_before) {
         store().set("SelectMode", mode);
         store().set("SelectLevel", level);
-        store().set("TotalCash", k_cash_before);
-        store().set("TotalStars", k_stars_before);
+        store().set("TotalCash", cash);
+        store().set("TotalStars", total_stars);
         const char* unlock_keys[] = {"HighestLevel", "HighestLevelM2", "HighestLevelM3"};
         if (mode >= 1 && mode <= 3)
             store().set(unlock_keys[mode - 1], highest);
@@ -112,6 +116,23 @@ TEST(LevelEnd, stars_of_the_attempt_are_paid_again_and_once_more_with_doubled_co
     }
 }
 
+// Balances near the top of their range stop there, on the screen and in the store, instead of wrapping
+// round to a large negative number.
+TEST(LevelEnd, payout_holds_balances_at_the_top_of_their_range) {
+    constexpr int top = std::numeric_limits<int>::max();
+    for (bool doubled : {false, true}) {
+        SCOPED_TRACE(doubled ? "doubled" : "plain");
+        EndRun run;
+        run.arrive(1, 1, true, 0, 2, top - 60, top - 1);
+        if (doubled)
+            run.end().double_coin();
+        EXPECT_EQ(run.store().get("TotalCash"), top);
+        EXPECT_EQ(run.store().get("TotalStars"), top);
+        EXPECT_EQ(run.text("/t_totalCoins"), std::to_string(top));
+        EXPECT_EQ(run.text("/t_totalStars"), std::to_string(top));
+    }
+}
+
 TEST(LevelEnd, next_retry_and_menu_lead_on) {
     struct Case {
         const char* name;
@@ -151,14 +172,20 @@ TEST(LevelEnd, next_retry_and_menu_lead_on) {
     }
 }
 
-TEST(LevelEnd, other_game_link_opens_the_address_it_is_given) {
+TEST(LevelEnd, other_game_link_opens_the_address_of_the_settings) {
     EndRun run;
     run.arrive(1, 1, true);
     run.end().show_GameAds();
-    EXPECT_EQ(run.opened, (std::vector<std::string>{"https://example.org/other-game"}));
-    run.end().game_ads_url.clear();
+    pk::WebLinks links;
+    links.other_game = "https://example.org/other-game";
+    run.engine().app().set_links(links);
     run.end().show_GameAds();
-    EXPECT_EQ(run.opened.size(), 1u);
+    // A run set up without the settings has nothing to open.
+    run.engine().app().set_links({});
+    run.end().show_GameAds();
+    const pk::Settings settings = pk::Settings::load(pk::test::game_data_dir() / "settings.json");
+    EXPECT_EQ(run.opened, (std::vector<std::string>{settings.get_url("links.other_game"),
+                                                    "https://example.org/other-game"}));
 }
 
 }  // namespace

@@ -355,6 +355,32 @@ TEST(LevelHandeling, new_instruction_while_typing_goes_on_from_the_current_count
     EXPECT_LT(all_stops.back(), ts + 16 * k_step + dt);
 }
 
+// A new instruction no longer than what is typed so far of the old one (or exactly as long) would leave the
+// old text's prefix on screen: it is typed from its start, in full, once.
+TEST(LevelHandeling, new_instruction_shorter_than_the_typed_part_is_typed_in_full) {
+    constexpr double dt = 0.01;
+    for (const std::string replacement : {"Go!", "abcdef"}) {
+        SCOPED_TRACE(replacement);
+        LevelRun run;
+        play_to_hand_over(run);
+        const size_t from = run.log_texts().size();
+        const double ts = run.clock().time();
+        level_handeling::Instance->show_inst_String("ABCDEFGHIJ");
+        run.frame(0.005);
+        run.run_to(ts + 5 * k_step + 0.02, dt);
+        ASSERT_EQ(run.text("/controls_canvas/inst_text"), "ABCDEF");
+
+        level_handeling::Instance->show_inst_String(replacement);
+        run.run_to(ts + 6 * k_step + 0.02, dt);
+        EXPECT_EQ(run.text("/controls_canvas/inst_text"), replacement.substr(0, 1));
+        run.run_for(1.0, dt);
+        EXPECT_EQ(run.text("/controls_canvas/inst_text"), replacement);
+        EXPECT_EQ(run.controller().str_l, 0);
+        // Two texts begun: the first, and the second from its start.
+        EXPECT_EQ(run.count_lines("lenghht0", from), 2u);
+    }
+}
+
 TEST(LevelHandeling, pause_holds_the_briefing_and_the_cut_scene_and_resume_carries_on) {
     LevelRun run;
     run.start_level(1, 2);

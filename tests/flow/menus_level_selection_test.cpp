@@ -218,6 +218,56 @@ TEST(LevelSelection, video_reward_of_every_button_number) {
         }
 }
 
+// The game closed just after a video finished: its reward waits in "SVA", but which offer it was for went
+// with the game. It is dropped, and nothing is paid to whichever counter happens to come first.
+TEST(LevelSelection, a_reward_left_from_before_a_restart_is_dropped_without_touching_a_counter) {
+    MenuRun run;
+    run.store().set(keys::counter, 1);
+    run.store().set(keys::SelectMode, 1);
+    run.store().set(keys::SVA, 1);
+    run.store().set(keys::Item1TotVideo, 1);
+    run.store().set(keys::HighestLevel, 2);
+    run.menu();
+    EXPECT_EQ(run.store().get(keys::SVA), 0);
+    EXPECT_EQ(run.store().get(keys::HighestLevel), 2);
+    EXPECT_EQ(run.store().get(keys::Item1TotVideo), 1);
+    EXPECT_EQ(run.store().get(keys::TotalStars), 0);
+    EXPECT_EQ(selection().btn_num, level_selection::k_no_offer);
+}
+
+// However a reward reaches a counter, neither the counter nor the mode's unlock key leaves its range.
+TEST(LevelSelection, a_video_reward_keeps_every_key_in_its_range) {
+    struct Case {
+        int btn_num;
+        std::string_view counter;
+        int counter_before, unlock_before;
+        int counter_after, unlock_after;
+    };
+    const Case cases[] = {
+        {1, keys::Item2TotVideo, 1, 2, 0, 2},    // every level of mode 1 open already
+        {7, keys::M3Item3TotVideo, 1, 3, 0, 3},  // and of mode 3
+        {0, keys::Item1TotVideo, 0, 0, 0, 0},    // no video left to watch
+        {1, keys::Item2TotVideo, 1, 1, 0, 2},    // the last video opens the last level
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("btn_num " + std::to_string(c.btn_num) + ", counter " +
+                     std::to_string(c.counter_before));
+        MenuRun run;
+        const std::string_view unlock = c.btn_num == 7 ? keys::HighestLevelM3 : keys::HighestLevel;
+        run.store().set(keys::counter, 1);
+        run.store().set(keys::SelectMode, c.btn_num == 7 ? 3 : 1);
+        run.store().set(c.counter, c.counter_before);
+        run.store().set(unlock, c.unlock_before);
+        run.menu();
+        run.ready_video();
+        selection().ShowAd(c.btn_num);
+        run.watch();
+        EXPECT_EQ(run.store().get(keys::SVA), 0);
+        EXPECT_EQ(run.store().get(c.counter), c.counter_after);
+        EXPECT_EQ(run.store().get(unlock), c.unlock_after);
+    }
+}
+
 TEST(LevelSelection, last_video_opens_the_level_and_moves_the_offer_on) {
     MenuRun run;
     run.store().set(keys::counter, 1);

@@ -103,6 +103,24 @@ TEST(MainUI, sound_setting_is_not_applied_at_start) {
     EXPECT_GE(run.plays_of("bg_music"), 1u);
 }
 
+// The switch shows the stored state at every arrival, whichever way the scene sets it; the music's
+// volume stays as the scene sets it all the same.
+TEST(MainUI, sound_switch_shows_what_Sound_holds_at_start) {
+    for (const int sound : {1, 0}) {
+        SCOPED_TRACE("Sound " + std::to_string(sound));
+        MenuRun run;
+        run.store().set(keys::Sound, sound);
+        run.menu();
+        ASSERT_TRUE(run.press(k_main + "/settings_btn"));
+        EXPECT_EQ(run.shown(k_sound_on), sound == 1);
+        EXPECT_EQ(run.shown(k_sound_off), sound == 0);
+        EXPECT_FLOAT_EQ(music_volume(run), 0.6f);
+        // And the shown button still does what it says.
+        ASSERT_TRUE(run.press(sound == 1 ? k_sound_on : k_sound_off));
+        EXPECT_EQ(run.store().get(keys::Sound), 1 - sound);
+    }
+}
+
 TEST(MainUI, exit_asks_first_and_yes_quits) {
     MenuRun run;
     run.store().set(keys::Sound, 1);
@@ -146,6 +164,22 @@ TEST(MainUI, links_open_the_addresses_of_the_settings) {
         settings.get_url("links.developer_page"), settings.get_url("links.other_game"),
         settings.get_url("links.privacy_policy")};
     EXPECT_EQ(run.opened, want);
+
+    // Read when pressed, from the run's settings: the scene keeps no copy of its own.
+    pk::WebLinks other;
+    other.store_page = "https://example.org/store/this-game";
+    other.developer_page = "https://example.org/developer";
+    other.other_game = "https://example.org/store/other-game";
+    other.privacy_policy = "https://example.org/privacy";
+    run.engine().app().set_links(other);
+    run.opened.clear();
+    ASSERT_TRUE(run.press(k_settings + "/window/privacy_btn"));
+    ASSERT_TRUE(run.press(k_settings + "/window/close_btn"));
+    ASSERT_TRUE(run.press(k_main + "/rate_btn"));
+    ASSERT_TRUE(run.press(k_main + "/more_btn"));
+    ASSERT_TRUE(run.press(k_main + "/other_game_btn"));
+    EXPECT_EQ(run.opened, (std::vector<std::string>{other.privacy_policy, other.store_page,
+                                                    other.developer_page, other.other_game}));
 }
 
 TEST(MainUI, watch_video_window_opens_and_closes) {

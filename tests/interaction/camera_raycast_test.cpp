@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -179,6 +180,21 @@ TEST(CameraRaycast, stars_are_counted_once_at_once) {
     EXPECT_EQ(far_star.tag(), "stars");
     EXPECT_EQ(run.raised_detection_flags(), Flags{});
     EXPECT_FALSE(run.button_available());
+}
+
+// A star picked up with the balance at the top of its range leaves it there instead of wrapping round.
+TEST(CameraRaycast, a_star_at_the_top_of_the_balance_keeps_it_there) {
+    constexpr int top = std::numeric_limits<int>::max();
+    InteractionRun run;
+    run.load_house(1, 1, json::array({star_object("star_a", 200, 0, 0)}));
+    run.store().set("TotalStars", top);
+    pk::Vec3 eye = run.at("/player/camera").position();
+    run.at("/star_a").set_position({eye.x, eye.y, eye.z + 1.0f + k_target_half});
+    run.frame();
+    run.frame();
+    EXPECT_EQ(camera_raycast::i_stars, 1);
+    EXPECT_EQ(run.store().get("TotalStars"), top);
+    EXPECT_EQ(run.at("/play_canvas/t_total_stars").get<pk::Text>()->text, std::to_string(top));
 }
 
 // A star picked up and the level then left still counts; the next attempt counts from zero again.

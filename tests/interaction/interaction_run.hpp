@@ -155,6 +155,7 @@ inline const std::map<std::string, bool*>& flags() {
                                                    {"is_lockBreak", &D::is_lockBreak},
                                                    {"is_M2chilli_pick", &D::is_M2chilli_pick},
                                                    {"is_M2oilBottle_pick", &D::is_M2oilBottle_pick},
+                                                   {"is_M3hammer_pick", &D::is_M3hammer_pick},
                                                    {"is_M3l3sparkle_pick", &D::is_M3l3sparkle_pick},
                                                    {"is_m3l4Gloves_pick", &D::is_m3l4Gloves_pick},
                                                    {"is_m3l4Spider_pick", &D::is_m3l4Spider_pick},

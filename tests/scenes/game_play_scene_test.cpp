@@ -13,8 +13,13 @@
 
 #include "flow/controller/level_handeling.hpp"
 #include "flow/keys/keys.hpp"
+#include "interaction/player.hpp"
+#include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/audio/recording_audio.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
+#include "platform/input/input_provider.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"
 #include "platform/render/render.hpp"
@@ -22,6 +27,7 @@
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
 #include "platform/ui/widgets.hpp"
+#include "teacher/path_follower.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
 namespace {
@@ -162,6 +168,110 @@ TEST(GamePlayScene, autopilot_plays_mode1_level1_to_the_level_end) {
         EXPECT_EQ("100", run.text("/canvas/level_complete/card/t_coin"));
         EXPECT_EQ("100", run.text("/canvas/wallet/t_totalCoins"));
     }
+}
+
+// Escape for one frame, through the same input path as the keyboard.
+void press_escape(pk::QueuedInput& input, SceneRun& run) {
+    pk::InputSnapshot s;
+    s.press_key(pk::Key::escape);
+    input.push(s);
+    run.frame();
+    run.frame();  // the press reaches its button's operation
+}
+
+// From the briefing's OK on, the intro cut scene can be paused like the play: by the pause button, and by
+// Escape, which also closes the pause menu again. Before OK there is nothing to pause.
+TEST(GamePlayScene, the_intro_cut_scene_pauses_by_button_and_escape_and_escape_resumes) {
+    SceneRun run;
+    run.start_level(1, 2);  // first play: a 27 s intro
+    auto queued = std::make_unique<pk::QueuedInput>();
+    pk::QueuedInput& input = *queued;
+    run.scene().module<pk::InputModule>()->set_provider(std::move(queued));
+    auto* ui = run.scene().module<pk::UiSystem>();
+    auto* audio = run.scene().module<pk::AudioSystem>();
+
+    run.advance(2.0);
+    press_escape(input, run);
+    EXPECT_FALSE(run.at("/ui/pause").shown()) << "paused during the briefing";
+    EXPECT_FALSE(run.at("/ui/pause_button").shown());
+    run.advance(0.06 * 70 + 1.5);
+    ASSERT_TRUE(ui->press_button(run.at("/ui/briefing/card/ok_btn")));
+    run.advance(2.0);
+    ASSERT_TRUE(run.at("/cut_scenes/l2_cut_scene").shown());
+    ASSERT_FALSE(run.at("/ui/controls").shown());
+
+    press_escape(input, run);
+    EXPECT_TRUE(run.at("/ui/pause").shown());
+    EXPECT_EQ(run.clock().time_scale(), 0.000001);
+    EXPECT_FLOAT_EQ(audio->listener_volume(), 0.0f);
+    // The cut scene stands still: its end, 27 s after OK, does not come.
+    run.advance(30.0);
+    EXPECT_TRUE(run.at("/cut_scenes/l2_cut_scene").shown());
+    EXPECT_FALSE(run.at("/player").shown());
+
+    press_escape(input, run);
+    EXPECT_FALSE(run.at("/ui/pause").shown());
+    EXPECT_EQ(run.clock().time_scale(), 1.0);
+    EXPECT_FLOAT_EQ(audio->listener_volume(), 1.0f);
+
+    // The on-screen button pauses the cut scene as well, and the menu's resume ends the pause.
+    ASSERT_TRUE(ui->press_button(run.at("/ui/pause_button/pause_btn")));
+    run.frame();
+    EXPECT_TRUE(run.at("/ui/pause").shown());
+    ASSERT_TRUE(ui->press_button(run.at("/ui/pause/card/resume_btn")));
+    run.frame();
+    EXPECT_FALSE(run.at("/ui/pause").shown());
+
+    // The cut scene runs on to the hand-over, where the pause button stays.
+    run.advance(27.0);
+    EXPECT_TRUE(run.at("/player").shown());
+    EXPECT_TRUE(run.at("/ui/pause_button/pause_btn").shown());
+}
+
+// Mode 3 level 4 shows her birthday cake again, on the party room's table where level 3 put it.
+TEST(GamePlayScene, the_birthday_cake_stands_on_its_table_from_the_hand_over_in_levels_3_and_4_of_mode_3) {
+    for (const int level : {3, 4, 2}) {
+        SCOPED_TRACE("mode 3 level " + std::to_string(level));
+        SceneRun run;
+        run.start_level(3, level);
+        run.frame();
+        pk::SceneObject& cake = run.at("/levels/shared/cake_onTable");
+        EXPECT_FALSE(cake.shown());
+        level_handeling::Instance->ShowPlayer();
+        run.frame();
+        EXPECT_EQ(cake.shown(), level != 2);
+        const pk::Vec3 table = run.at("/house/spots/cake_table").position();
+        EXPECT_NEAR(cake.position().x, table.x, 1e-3);
+        EXPECT_NEAR(cake.position().y, table.y, 1e-3);
+        EXPECT_NEAR(cake.position().z, table.z, 1e-3);
+    }
+}
+
+// The chase music is the player's `detectMusic`: the chasing walker starts it, and the exit into the final
+// cut scene stops it, so a chase cut short by the exit falls silent.
+TEST(GamePlayScene, the_chase_music_is_the_players_detect_music_and_the_exit_stops_it) {
+    SceneRun run;
+    run.start_level(1, 2);
+    run.frame();
+    level_handeling::Instance->ShowPlayer();
+    run.advance(3.0);  // she yawns, then walks
+    auto* avatar = run.at("/player").get<Player>();
+    ASSERT_NE(avatar->detectMusic, nullptr);
+    const std::string music = avatar->detectMusic->object().name();
+    auto count = [&](bool play) {
+        size_t n = 0;
+        for (const pk::AudioEvent& e : run.audio_record().events())
+            n += e.object == music && e.play == play;
+        return n;
+    };
+    ASSERT_EQ(count(true), 0u);
+    pathFollower::is_player_detected = true;
+    run.frame();
+    EXPECT_EQ(count(true), 1u) << "the chase did not start the player's detect music";
+
+    Player::is_saltMixed = true;
+    avatar->commn();
+    EXPECT_EQ(count(false), 1u) << "the exit did not stop it";
 }
 
 TEST(LevelEndScene, a_lost_attempt_shows_the_failure_panel_and_retry_loads_the_level_after_loading) {

@@ -266,8 +266,9 @@ TEST(HouseDoors, every_door_swings_inwards_over_its_zone_and_back) {
             ASSERT_NE(zone, nullptr) << cs.zone_tag;
             auto* box = zone->get<BoxCollider>();
             ASSERT_TRUE(box && box->trigger) << cs.zone_tag;
-            // The zone (never turned) covers the doorway and a good step to either side of it.
-            for (float side : {-1.0f, 0.0f, 1.0f}) {
+            // The zone (never turned) covers the doorway and a player standing against either face of the
+            // leaf (the capsule's radius and then some).
+            for (float side : {-0.35f, 0.0f, 0.35f}) {
                 Vec3 p = shut + cs.inward * side;
                 Vec3 local = p - zone->position() - box->center;
                 EXPECT_TRUE(std::fabs(local.x) <= box->size.x / 2 && std::fabs(local.z) <= box->size.z / 2 &&

@@ -20,6 +20,7 @@
 #include "interaction/camera_raycast.hpp"
 #include "interaction/door_control.hpp"
 #include "interaction/player.hpp"
+#include "platform/anim/animator.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"
@@ -273,26 +274,57 @@ TEST(LevelsScenario, a_second_press_at_the_pin_before_its_ending_runs_the_ending
     EXPECT_FALSE(camera_raycast::is_M3Pin_detect);
 }
 
-TEST(LevelsScenario, the_cake_takes_the_sparkler_only_after_its_pick_up) {
-    LevelRun run;
-    // Level 3's way without the sparkler's pick-up: straight up to the cake and the press there.
-    nlohmann::json steps = steps_to_press("m3l3.json", "/levels/level_m3l3/cake_onTable");
-    const std::string sparkler = "/levels/level_m3l3/m3l3SparkleOnSofa";
+// A level's walkthrough up to the press at `item`, without the pick-up of `skipped` on the way: its stand,
+// the looks at the floor and at it, the pause, the press and the wait.
+nlohmann::json steps_to_press_without(const std::string& file, const std::string& item,
+                                      const std::string& skipped) {
+    nlohmann::json steps = steps_to_press(file, item);
     for (size_t i = 2; i < steps.size(); ++i)
-        if (steps[i].at("do") == "face" && steps[i].value("target", "") == sparkler) {
-            // Its stand, the looks at the floor and at the sparkler, the pause, the press and the wait.
+        if (steps[i].at("do") == "face" && steps[i].value("target", "") == skipped) {
             steps.erase(steps.begin() + static_cast<long>(i) - 2, steps.begin() + static_cast<long>(i) + 4);
             break;
         }
     for (const auto& step : steps)
-        ASSERT_NE(sparkler, step.value("target", "")) << "the pick-up is still there";
+        if (step.value("target", "") == skipped)
+            throw std::runtime_error("the pick-up of " + skipped + " is still there");
+    return steps;
+}
+
+// Mode 3 level 2: the cupboard's padlock yields to the hammer alone. Pressed at without it, the hand does
+// not swing, the lock stays and the cupboard stays shut.
+TEST(LevelsScenario, the_padlock_breaks_only_with_the_hammer_in_hand) {
+    LevelRun run;
+    nlohmann::json steps = steps_to_press_without("m3l2.json", "/levels/level_m3l2/m3l2lock",
+                                                  "/levels/level_m3l2/m3l2Hammer_onGround");
+    steps.push_back({{"do", "wait"}, {"seconds", 2.0}});
+    bool lock_detected = false, swung = false;
+    play_steps(run, 3, 2, steps, [&] {
+        lock_detected = lock_detected || camera_raycast::is_M3l2LockDetect;
+        swung = swung || run.find("/player/eyes/hand")->get<pk::Animator>()->get_bool("is_attack");
+    });
+    EXPECT_TRUE(lock_detected) << "the press was not made at the lock";
+    EXPECT_FALSE(swung);
+    EXPECT_FALSE(DoorControl::is_M3hammer_pick);
+    pk::SceneObject* lock = run.find("/levels/level_m3l2/m3l2lock");
+    EXPECT_TRUE(lock->shown());
+    EXPECT_FALSE(lock->get<pk::Animator>()->enabled());
+    EXPECT_FALSE(DoorControl::Instance->m3l2leftDoor->get<pk::Animator>()->get_bool("is_door_open"));
+    EXPECT_EQ("You Have To Find Hammer From Sport Room On Ground Floar",
+              level_handeling::Instance->inst_string);
+}
+
+TEST(LevelsScenario, the_cake_takes_the_sparkler_only_after_its_pick_up) {
+    LevelRun run;
+    // Level 3's way without the sparkler's pick-up: straight up to the cake and the press there.
+    nlohmann::json steps = steps_to_press_without("m3l3.json", "/levels/shared/cake_onTable",
+                                                  "/levels/level_m3l3/m3l3SparkleOnSofa");
     steps.push_back({{"do", "wait"}, {"seconds", 1.5}});
     bool cake_detected = false;
     play_steps(run, 3, 3, steps, [&] { cake_detected = cake_detected || camera_raycast::is_M3cakeDetect; });
     EXPECT_TRUE(cake_detected) << "the press was not made at the cake";
     EXPECT_FALSE(Player::is_SparklePlaced);
     EXPECT_FALSE(DoorControl::is_M3l3sparkle_pick);
-    EXPECT_FALSE(run.find("/levels/level_m3l3/cake_onTable/m3l3SparkleOnCake")->shown());
+    EXPECT_FALSE(run.find("/levels/shared/cake_onTable/m3l3SparkleOnCake")->shown());
     EXPECT_TRUE(run.find("/levels/level_m3l3/m3l3SparkleOnSofa")->shown());
     EXPECT_EQ("You Have To Find Spark From Ground Floar", level_handeling::Instance->inst_string);
 }

@@ -18,6 +18,7 @@
 #include "platform/render/render.hpp"
 #include "platform/scene/scene.hpp"
 #include "platform/store/progress_store.hpp"
+#include "platform/ui/ui_system.hpp"
 #include "teacher/path_follower.hpp"
 #include "tests/scenes/game_data_run.hpp"
 
@@ -64,13 +65,13 @@ TEST(PatrolScene, each_in_play_teacher_is_shown_at_hand_over_and_walks_her_loop_
         // The kitchen's top shelf; her bowl in the breakfast room.
         {1, 2, "l2_teacher_walk", {-9.7f, 0, 2.4f}, {5.95f, 3.2f, 3.5f}},
         // The main door to the garden, where the hammer lies; her TV.
-        {1, 3, "l3_teacher_walk", {0, 0, 0}, {-1.9f, 3.2f, 5.6f}},
+        {1, 3, "l3_teacher_walk", {0, 0, 0}, {-2.55f, 3.2f, 6.2f}},
         // The main door with its lock; the dressing room's door.
         {2, 1, "M2l1_teacher_walk", {0, 0, 0}, {-7.6f, 3.2f, 5.0f}},
         // Before the first floor kitchen's counter; her pizza.
         {2, 2, "M2l2_teacher_walk", {-5.0f, 3.2f, 12.7f}, {6.0f, 6.4f, 2.4f}},
-        // The corner table with the oil; the place before her door.
-        {2, 3, "M2l3_teacher_walk", {1.1f, 3.2f, 0.45f}, {-0.6f, 3.2f, 2.0f}},
+        // The corner table with the oil; the place in the hall where it is poured.
+        {2, 3, "M2l3_teacher_walk", {1.1f, 3.2f, 0.45f}, {-0.6f, 3.2f, 6.0f}},
         // The pin on the ground floor's hall; the sofa in the first floor's hall.
         {3, 1, "M3l1_teacher_walk", {-0.8f, 0, 6.0f}, {-0.35f, 3.2f, 6.0f}},
         // Before the sports room's rack with the hammer; before the store room's cupboard.
@@ -128,6 +129,47 @@ TEST(PatrolScene, each_in_play_teacher_is_shown_at_hand_over_and_walks_her_loop_
         EXPECT_GT(walked, 20.0f);
         EXPECT_LT(item, 3.5f) << "she never passed the item's place";
         EXPECT_LT(prank, 3.5f) << "she never passed the prank's place";
+    }
+}
+
+// Caught in mode 3 level 1, then the retry from the failure panel: the new attempt starts unseen, with her
+// patrolling and not chasing a player who stands still in the street.
+TEST(PatrolScene, after_a_catch_the_retry_starts_unseen) {
+    PatrolRun run(3, 1);
+    pk::load_walkthrough_text(run.install_autopilot(), k_hand_over, "hand-over");
+    for (int i = 0; i < 60 * 60 && run.at("/player").shown() == false; ++i)
+        run.frame();
+    ASSERT_TRUE(run.at("/player").shown());
+
+    // Straight into her eyes, a step before her, until she has him.
+    pk::SceneObject& her = run.at("/teachers/M3l1_teacher_walk/teacher");
+    for (int i = 0; i < 60 * 10 && !run.at("/game/caught/m3l1").shown(); ++i) {
+        const pk::Vec3 ahead = her.position() + her.forward() * 0.9f;
+        run.at("/player").set_position({ahead.x, her.position().y, ahead.z});
+        run.frame();
+    }
+    ASSERT_TRUE(run.at("/game/caught/m3l1").shown()) << "she never caught him";
+    ASSERT_TRUE(l2_charWalk::is_player_detected);
+    for (int i = 0; i < 60 * 10 && run.scene().name() != "level_end"; ++i)
+        run.frame();
+    ASSERT_EQ(run.scene().name(), "level_end");
+    run.frame();
+    ASSERT_TRUE(
+        run.scene().module<pk::UiSystem>()->press_button(run.at("/canvas/level_fail/card/retry_btn")));
+    for (int i = 0; i < 60 * 10 && run.scene().name() != "game_play"; ++i)
+        run.frame();
+    ASSERT_EQ(run.scene().name(), "game_play");
+
+    pk::load_walkthrough_text(run.install_autopilot(), k_hand_over, "hand-over");
+    for (int i = 0; i < 60 * 60 && run.at("/player").shown() == false; ++i)
+        run.frame();
+    ASSERT_TRUE(run.at("/player").shown());
+    auto* walker = run.at("/teachers/M3l1_teacher_walk/teacher").get<l2_charWalk>();
+    ASSERT_NE(walker, nullptr);
+    for (int i = 0; i < 60 * 3; ++i) {
+        run.frame();
+        ASSERT_FALSE(l2_charWalk::is_player_detected) << "the retry opened with her chasing";
+        ASSERT_FALSE(walker->is_Sound1);
     }
 }
 

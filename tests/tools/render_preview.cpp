@@ -50,6 +50,8 @@ int main(int argc, char** argv) {
         pk::install_renderer(engine, cfg);
         engine.begin_run(1);
         engine.load_scene(argv[2]);
+        // The whole window's frame, whatever the machine's load (the game's own default is adaptive).
+        engine.scene()->module<pk::Renderer>()->set_player_choices(100, true);
         if (timed > 0) {
             auto* renderer = engine.scene()->module<pk::Renderer>();
             renderer->request_screenshot(*cfg.screenshot, 1e30);  // not before the timed frames are done

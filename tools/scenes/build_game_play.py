@@ -57,7 +57,7 @@ def level_badge():
 
 def controls_canvas():
     """What the player plays with: joystick and look area, the action button with the centre crosshair,
-    the in-level instruction, the star counter, the map badge and the pause button."""
+    the in-level instruction, the star counter and the map badge."""
     return node("controls", [{"type": "Canvas", "order": 10}], [
         node("touch", [{"type": "TouchControls"}]),
         image("img_centre", WHITE, size=(56, 56), shape="crosshair", thickness=6),
@@ -74,13 +74,18 @@ def controls_canvas():
                              bold=True, align="right")]),
         image("map", [0.05, 0.03, 0.15, 0.7], pos=(40, 150), size=(230, 70), anchor="top_left", radius=35,
               children=[level_badge()]),
-        # Escape, a lost window focus or the phone's back key pause the game while the button is on screen.
-        button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
-               anchor="top_right", colors=PURPLE, radius=60, font=56,
-               shortcut={"intent": "pause", "on_focus_lost": True}),
         hint_ui(),
         seen_cue(),
     ], shown=False)
+
+
+def pause_button_canvas():
+    """The pause button, on a canvas of its own: shown from the briefing's OK on, through the intro cut scene
+    as well as the play. Escape, a lost window focus or the phone's back key press it while it is shown."""
+    return node("pause_button", [{"type": "Canvas", "order": 15}], [
+        button("pause_btn", "II", binding(PLAY_UI, "pause", "playUI"), pos=(-40, 40), size=(120, 120),
+               anchor="top_right", colors=PURPLE, radius=60, font=56,
+               shortcut={"intent": "pause", "on_focus_lost": True})], shown=False)
 
 
 def seen_cue():
@@ -152,8 +157,10 @@ def pause_canvas():
                             text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
                                  bold=True, color=INK, align="right")])]
     for i, (n, label, op, colors) in enumerate(buttons):
+        # Escape closes the menu as it opened it; the pause button under the menu's backdrop takes no press.
+        shortcut = {"intent": "pause"} if op == "resume" else None
         kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * step), size=(460, 125),
-                           anchor="top", colors=colors, font=54))
+                           anchor="top", colors=colors, font=54, shortcut=shortcut))
     for i, b in enumerate(extra):
         b["components"][0]["pos"] = [0, 270 + (len(buttons) + i) * step]
         kids.append(b)
@@ -191,12 +198,13 @@ def sound(name, clip, loop=False, on_start=False, volume=None):
 
 
 def play_ui_prefab():
-    ui = {"type": "playUI", "pause_panel": "/ui/pause", "instructional_panel": "/ui/briefing",
+    ui = {"type": "playUI", "pause_panel": "/ui/pause", "pause_button": "/ui/pause_button",
+          "instructional_panel": "/ui/briefing",
           "click": "/ui/sounds/click", "keyBoardtype": "/ui/sounds/typing"}
     return node("ui", None, [
         node("play_ui", [ui]),
-        briefing_canvas(), with_action_prompt(controls_canvas()), first_play_canvas(), skip_canvas(),
-        pause_canvas(), settings_canvas(),
+        briefing_canvas(), with_action_prompt(controls_canvas()), pause_button_canvas(), first_play_canvas(),
+        skip_canvas(), pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])
@@ -224,7 +232,8 @@ def player():
     for d in DOORS:
         doors[d] = HOUSE.path(f"/house/doors/{d}")
     avatar = {"type": "Player", "player": "/player", "canvas_": "/ui/controls", "cut_scene_on": "/cut_scenes/cut_scene_on",
-              "completeSound": "/sounds/completeSound", "cutsceneMusic": "/ui/sounds/cutscene_music"}
+              "completeSound": "/sounds/completeSound", "cutsceneMusic": "/ui/sounds/cutscene_music",
+              "detectMusic": patrols.DETECT_MUSIC}
     for scene_name, walk, teacher in PLAYER_LEVEL_REFS:
         if scene_name in FINAL_BUILDERS:
             avatar[scene_name] = "/cut_scenes/" + scene_name
@@ -294,7 +303,7 @@ def controller():
          "l1Arrow": "/levels/guides/l1Arrow", "l1Star": "/levels/guides/l1Star",
          "M2_DoorLock": "/levels/level_m2l1/doorLock",
          "pizza_on_shelf": "/levels/level_m2l2/pizza_on_shelf", "pizza_on_table": "/levels/level_m2l2/pizza_on_table",
-         "M2l3_particle": "/levels/guides/M2l3_particle", "cake_onTable": "/levels/level_m3l3/cake_onTable"}
+         "M2l3_particle": "/levels/guides/M2l3_particle", "cake_onTable": M3.CAKE}
     for n in CUT_SCENES:
         c[n] = "/cut_scenes/" + n
     for n in TEACHERS:
@@ -355,7 +364,8 @@ def game_play_scene():
     stars = {"type": "Star", "stars": [HOUSE.path(s) for s in STARS]}
     sounds = node("sounds", None, [
         sound("itemPick", "pickup"), sound("doorClose", "door"), sound("mirroBreak", "glass_break"),
-        sound("doorLockAud", "lock"), sound("completeSound", "coin"), sound("cry", "crying"), sound("vomit", "vomit")])
+        sound("doorLockAud", "lock"), sound("completeSound", "coin"), sound("cry", "crying"), sound("vomit", "vomit"),
+        patrols.detect_music()])
     return {"objects": [
         {"prefab": "house"},
         obj("lighting", comps=[{"type": "Lighting", "shadow_distance": 30}]),
@@ -365,7 +375,8 @@ def game_play_scene():
                             patrols.caught_sequences(), guides_keeper()]),
         with_item_glow(player()),
         node("levels", None, [built(LEVEL_BUILDERS, n) for n in LEVEL_NAMES] +
-             [node("guides", None, M1.first_play_guides() + [M2.oil_marker(), exit_beacon()])]),
+             [node("guides", None, M1.first_play_guides() + [M2.oil_marker(), exit_beacon()]),
+              node("shared", None, [M3.birthday_cake()])]),
         node("cut_scenes", None, [built(intros.INTROS, n) for n in CUT_SCENES] + [M1.final_cut_scene()] +
              [built(FINAL_BUILDERS, n) for n in FINAL_CUT_SCENES]),
         node("teachers", None, [built(patrols.TEACHERS_BUILT, n) for n in TEACHERS]),
@@ -438,8 +449,7 @@ def level_end_scene():
     end = {"type": "level_end", "level_complete": "/canvas/level_complete", "level_fail": "/canvas/level_fail",
            "loading": "/canvas/loading", "double_cash": "/canvas/level_complete/card/double_cash",
            "t_coin": "/canvas/level_complete/card/t_coin", "t_star": "/canvas/level_complete/card/t_star",
-           "t_totalCoins": "/canvas/wallet/t_totalCoins", "t_totalStars": "/canvas/wallet/t_totalStars",
-           "game_ads_url": "https://play.example.org/store/apps/prankster-two"}
+           "t_totalCoins": "/canvas/wallet/t_totalCoins", "t_totalStars": "/canvas/wallet/t_totalStars"}
     return {"objects": [
         node("end", [end]),
         node("canvas", [{"type": "Canvas"}], [

@@ -8,7 +8,6 @@ Widgets lay out on a 1920x1080 reference screen; +y is down. Run from anywhere:
     python3 tools/scenes/build_main_menu.py
 """
 
-import json
 import os
 import sys
 
@@ -362,7 +361,7 @@ def level_selection_fields():
     return f
 
 
-def main_menu_scene(settings):
+def main_menu_scene():
     main_ui = {"type": "main_UI",
                "loading_panel": "/loading_canvas/loading_panel",
                "main_menu_panel": "/menu_canvas/main_menu_panel",
@@ -375,12 +374,7 @@ def main_menu_scene(settings):
                "daily_reward_landscape": "/menu_canvas/main_menu_panel/daily_reward_landscape",
                "sound_on": SETTINGS_PANEL + "/window/page_sound/sound_on",
                "soundOff": SETTINGS_PANEL + "/window/page_sound/soundOff",
-               "click": "/click",
-               "store_page_prefix": settings["store"]["page_prefix"],
-               "app_id": settings["store"]["app_id"],
-               "developer_page": settings["links"]["developer_page"],
-               "other_game_page": settings["links"]["other_game"],
-               "privacy_policy_page": settings["links"]["privacy_policy"]}
+               "click": "/click"}
     mode_sel = {"type": "ModeSelection",
                 "mainMenu": "/menu_canvas/main_menu_panel",
                 "modeSelection": "/menu_canvas/mode_Selection",
@@ -466,10 +460,8 @@ def hint_panel_prefab():
 
 def main():
     """Writes the main menu and the hint panel; with --check only fails when a file is out of date."""
-    with open(os.path.join(ROOT, "data", "settings.json")) as f:
-        settings = json.load(f)
     return scene_kit.write_outputs("build_main_menu", {
-        os.path.join(ROOT, "data", "scenes", "main_menu.json"): scene_kit.to_json(main_menu_scene(settings)),
+        os.path.join(ROOT, "data", "scenes", "main_menu.json"): scene_kit.to_json(main_menu_scene()),
         os.path.join(ROOT, "data", "prefabs", "hint_panel.json"): scene_kit.to_json(hint_panel_prefab()),
     })
 

@@ -141,7 +141,7 @@ def follow_camera(teacher, start, offset, chest=False, priority=30):
     at = [start[0] + offset[0], start[1] + lift + offset[1], start[2] + offset[2]]
     look = (start[0], start[1] + lift, start[2])
     return obj("camera", pos=rnd(at), rot=look_rotation(at, look), comps=[
-        {"type": "Camera", "fov": 55, "priority": priority},
+        {"type": "Camera", "fov": 55, "priority": priority, "cut_scene": True},
         {"type": "camera_follow", "target": teacher + ("/chest" if chest else ""), "smoot_speed": 0.125,
          "offset": list(offset)}, camera_clearance(teacher)])
 

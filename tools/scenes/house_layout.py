@@ -25,6 +25,9 @@ RISE, RUN, STEPS = 0.2, 0.3, 8
 LANDING_Z = WELL_Z + STEPS * RUN   # 12.4
 WELL_BACK = DEPTH - T / 2          # 13.9
 GARDEN_Z = -14.0      # fence line with the main gate
+# The dressing room's front wall, with its door: deep enough a room behind it that her dress, against its
+# back wall, lies out of reach from the doorway (and so from the door's zone).
+DRESSING_Z = 3.4
 STREET_Z = -20.0
 
 PLASTER = (0.93, 0.86, 0.72)
@@ -72,8 +75,8 @@ def plan(level):
         hall_r = [(3.5, DOOR_W, DOOR_H, "door6"), (8.5, DOOR_W, DOOR_H, "door9")]
         div_l, div_r = [7.0], [7.0]
         # The dressing room in the back corner of the teacher's room.
-        walls += [Wall("x", 4.2, -HX, -6.8, False, [(-8.4, DOOR_W, DOOR_H, "door8")]),
-                  Wall("z", -6.8, 4.2, 7.0)]
+        walls += [Wall("x", DRESSING_Z, -HX, -6.8, False, [(-8.4, DOOR_W, DOOR_H, "door8")]),
+                  Wall("z", -6.8, DRESSING_Z, 7.0)]
     else:
         front_win = [(-7.6, 1.2, 1.0, 1.1), (-4.2, 1.2, 1.0, 1.1), (0, 1.0, 1.1, 1.0), (4.2, 1.2, 1.0, 1.1),
                      (7.6, 1.2, 1.0, 1.1)]
@@ -136,9 +139,9 @@ def rooms(level):
         return [
             Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
             Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, HALL_FINISH),
-            Room("teacher_room", (*L, 0, 4.2), PINK_CARPET, pink),
-            Room("teacher_room_back", (-6.8, -HALL, 4.2, 7), PINK_CARPET, pink),
-            Room("dressing_room", (-HX, -6.8, 4.2, 7), LIGHT_WOOD_FLOOR, ((0.85, 0.75, 0.9), "wallpaper")),
+            Room("teacher_room", (*L, 0, DRESSING_Z), PINK_CARPET, pink),
+            Room("teacher_room_back", (-6.8, -HALL, DRESSING_Z, 7), PINK_CARPET, pink),
+            Room("dressing_room", (-HX, -6.8, DRESSING_Z, 7), LIGHT_WOOD_FLOOR, ((0.85, 0.75, 0.9), "wallpaper")),
             Room("upper_kitchen", (*L, 7, DEPTH), KITCHEN_TILES, ((0.95, 0.9, 0.75), "tiles")),
             Room("breakfast_room", (*R, 0, 7), WOOD_FLOOR, ((0.98, 0.88, 0.6), "wallpaper")),
             Room("guest_room", (*R, 7, DEPTH), GREEN_CARPET, ((0.8, 0.9, 0.75), "wallpaper")),
@@ -373,6 +376,22 @@ def zone(name, tag, centre, size):
     return obj(name, tag=tag, pos=centre, comps=[box_collider(size, trigger=True)])
 
 
+def zone_extent(name, width):
+    """How far a door's zone reaches past the door's line into the room it swings into, how far back from it
+    on the other side, and how wide it is along the wall (the doorway's width). A player inside
+    the room shuts the door from beyond the leaf's swing; on the other side (the hall's, for most doors) the
+    zone keeps to the doorway, so it reaches no place one stands to take an item there: the action button
+    serves a zone before any item. The dressing room is small: its door's zone reaches just past the leaf
+    inside, and a little beyond the doorway's sides, where one stands clear of its swing beside the latch;
+    so her dress lies out of reach of all of it."""
+    if name == "door8":
+        return 0.4, 0.8, width + 0.3
+    if name == "main_door":
+        # Nothing to take lies near it: the whole step before it, outside, and the hall behind it.
+        return 1.5, 1.5, 2.5
+    return 1.5, 0.8, width
+
+
 def doors_and_zones(walls_by_level):
     """Every zoned door of the walls (hinge, leaf, zone) plus the main gate."""
     doors, zones, info = [], [], []
@@ -395,13 +414,11 @@ def doors_and_zones(walls_by_level):
                 at = (centre[0] - along[0] * (wd / 2 - gap), y0, centre[2] - along[2] * (wd / 2 - gap))
                 color = DOOR_COLORS.get(name, (0.62, 0.42, 0.25))
                 doors.append(hinge(name, at, inward, wd - 2 * gap, h - 0.02, color))
-                # The zone reaches 1.5 into the room and 1.2 into the hall, so facing doors of the hall
-                # keep a strip between their zones.
-                room_side, hall_side = 1.5, (1.5 if name in ("main_door", "door8") else 1.2)
+                room_side, hall_side, width = zone_extent(name, wd)
                 depth = room_side + hall_side
                 mid = (room_side - hall_side) / 2
                 zc = (centre[0] + inward[0] * mid, y0 + 1.1, centre[2] + inward[2] * mid)
-                size = (2.5, 2.2, depth) if w.axis == "x" else (depth, 2.2, 2.5)
+                size = (width, 2.2, depth) if w.axis == "x" else (depth, 2.2, width)
                 zones.append(zone(f"{name}_zone", name, zc, size))
                 info.append((name, centre, inward, zc, size))
     # The main gate in the garden fence opens into the garden.

@@ -100,6 +100,9 @@ def ground_floor(P):
     return [hall, kitchen, sports, living, tv]
 
 
+# Her TV's stand in her room, on the floor.
+TEACHER_TV = (-2.55, M, 6.68)
+
 def first_floor(P):
     """Hall with its sofa and oil corner, the teacher's room with her dressing room, the upper kitchen, the
     breakfast room and the guest room."""
@@ -126,19 +129,21 @@ def first_floor(P):
         F.chair("desk_chair", (-5.2, M, 1.45), yaw=180, seat=(0.8, 0.3, 0.45)),
         part("pen_cup", "cylinder", (0.2, 0.3, 0.6), (-5.75, M + 0.81, 0.3), radius=0.04, height=0.1),
         wardrobe,
-        F.tv_on_stand("tv", (-1.88, M, 5.6), yaw=-90),
+        # Against the back wall beside the wardrobe, facing into the room: far enough along from her door
+        # that one standing in its doorway cannot reach the screen and strike it instead of the door.
+        F.tv_on_stand("tv", TEACHER_TV, yaw=180),
     ])
     P.spot("teacher_table", (-5.0, M + 0.76, 0.6), (-3.95, M, 0.9))
     P.spot("teacher_chair", (-5.2, M, 1.45), (-5.2, M, 2.3), yaw=180)
     P.spot("wardrobe_shelf", (-4.1, M + 1.0, 6.62), (-4.1, M, 5.45))
-    P.spot("teacher_tv", (-1.882, M + 1.11, 5.6), (-3.2, M, 5.6), yaw=-90)
+    P.spot("teacher_tv", (TEACHER_TV[0], M + 1.11, TEACHER_TV[2] - 0.002), (TEACHER_TV[0], M, 5.4), yaw=180)
 
     dressing = group("dressing_room_furniture", [
-        F.dress_stand("stand", (-7.6, M, 6.35), yaw=180),
+        F.dress_stand("stand", (-7.6, M, 6.62), yaw=180),
         F.dresser("dresser", (-9.65, M, 6.2), yaw=90, w=0.9, mirror=True, color=(0.9, 0.85, 0.8)),
         F.rug("rug", (-8.3, M, 5.6), 1.6, 1.2, (0.6, 0.4, 0.7)),
     ])
-    P.spot("dress_stand", (-7.6, M + 1.2, 6.22), (-7.6, M, 5.15), yaw=180)
+    P.spot("dress_stand", (-7.6, M + 1.2, 6.5), (-7.6, M, 5.4), yaw=180)
 
     kitchen = group("upper_kitchen_furniture", [
         F.counter("counter", (-6.0, M, 13.59), yaw=180, length=4.0),

@@ -39,7 +39,7 @@ def flight(name, points, times):
             {"path": "camera", "property": "position", "keys": pos},
             {"path": "camera", "property": "rotation", "keys": rot}]}]}
     cam = obj("camera", pos=points[0][0], rot=look_rotation(*points[0]),
-              comps=[{"type": "Camera", "fov": 55, "far": 200, "priority": 20}])
+              comps=[{"type": "Camera", "fov": 55, "far": 200, "priority": 20, "cut_scene": True}])
     return obj(name, shown=False, comps=[anim], children=[cam])
 
 
@@ -159,7 +159,7 @@ def seated_teacher(name, at, yaw):
 
 def still_camera(name, at, look, shown=False):
     return obj(name, pos=rnd(list(at)), rot=look_rotation(at, look), shown=shown,
-               comps=[{"type": "Camera", "fov": 55, "priority": 30}])
+               comps=[{"type": "Camera", "fov": 55, "priority": 30, "cut_scene": True}])
 
 
 def route_length(start, points):

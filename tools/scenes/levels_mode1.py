@@ -1,6 +1,8 @@
 """Mode 1's levels: the mouse trap under her newspaper, the salt in her breakfast, the hammer and her TV. Each
 level's objects, final cut scene, the player's hand models and door-control references, and walkthrough."""
 
+import math
+
 import patrols as PT
 import teacher_model as TM
 from gp_kit import *  # noqa: F401,F403
@@ -144,7 +146,7 @@ def final_cut_scene():
     cam_at = (teacher_at[0] + 0.85, teacher_at[1] + 1.65, 0.3)
     look = (teacher_at[0] - 0.05, teacher_at[1] + 1.0, teacher_at[2] - 0.15)
     cam = obj("camera", pos=cam_at, rot=look_rotation(cam_at, look),
-              comps=[{"type": "Camera", "fov": 55, "priority": 30}])
+              comps=[{"type": "Camera", "fov": 55, "priority": 30, "cut_scene": True}])
     return obj("cut_scene_on", shown=False, children=[teacher, trap, cam])
 
 
@@ -300,12 +302,16 @@ def level_m1l3():
     """The hammer on the garden's ground, and her TV in the back of her room, whose screen it breaks."""
     ground = HOUSE.pos(spot("garden_ground"))
     tv = HOUSE.pos(spot("teacher_tv"))
+    stand = HOUSE.pos(spot("teacher_tv") + "/approach")
+    # The screen faces the place one stands to strike it.
+    facing = math.atan2(stand[0] - tv[0], stand[2] - tv[2])
+    tv_yaw = rnd(math.degrees(facing))
     hammer = hammer_model("hammer_on_ground", pos=ground, rot=(0, 30, 0), tag="hammer", comps=[
         prop_collider((0.2, 0.12, 0.42), 0.04), pick_anim("hammer_pick", 0.4, (0.3, 0, -0.3))])
-    # Over the TV's own screen (it faces -X): the ray's target, the intact picture and the cracked one.
+    # Over the TV's own screen: the ray's target, the intact picture and the cracked one.
     crack = [part(f"crack{i + 1}", "box", WHITE, (0, 0, 0.008), size=(0.9, 0.012, 0.004), rot=(0, 0, a),
                   static=False) for i, a in enumerate((25, -40, 75))]
-    screen = obj("tele", pos=tv, rot=(0, -90, 0), tag="tele", comps=[
+    screen = obj("tele", pos=tv, rot=(0, tv_yaw, 0), tag="tele", comps=[
         {"type": "BoxCollider", "size": [1.07, 0.62, 0.05], "center": [0, 0, 0.02], "layer": "prop",
          "nav": "none"}], children=[
         part("simple_screen", "box", (0.2, 0.45, 0.75), (0, 0, 0.012), size=(1.03, 0.58, 0.004),
@@ -313,7 +319,7 @@ def level_m1l3():
         obj("break_screen", pos=(0, 0, 0.012), shown=False, children=[
             part("glass", "box", (0.05, 0.05, 0.07), (0, 0, 0), size=(1.03, 0.58, 0.004), static=False)] + crack)])
     aims = [aim("ground_near", (ground[0] + 0.25, ground[1], ground[2] + 0.35)),
-            aim("tv_floor", (tv[0] - 0.5, tv[1] - 1.1, tv[2]))]
+            aim("tv_floor", (tv[0] + 0.5 * math.sin(facing), tv[1] - 1.1, tv[2] + 0.5 * math.cos(facing)))]
     return obj("level_m1l3", shown=False, children=[hammer, screen, node("aims", None, aims)])
 
 

@@ -51,16 +51,12 @@ def level_m2l1():
     return obj("level_m2l1", shown=False, children=[hammer, lock, dress, node("aims", None, aims)])
 
 
-# Where one reaches her dress from outside the zone of the dressing room's door.
-M2L1_DRESS_STAND = (-8.55, 3.2, 6.1)
-
-
 def m2l1_final_cut_scene():
     """Mode 2 level 1's end: she goes through her room into the dressing room, finds the stand empty, bends
     down and cries."""
     me = "/cut_scenes/M2_l1_finalCutScene"
     start = (-4.5, 3.2, 2.5)
-    path, refs = waypoints(me, [(-8.2, 3.2, 3.0), (-8.0, 3.2, 5.6)])
+    path, refs = waypoints(me, [(-8.2, 3.2, 2.8), (-7.8, 3.2, 5.8)])
     script = {"type": "M2l1_pathFollowerEnd", "camera": f"{me}/camera", "path": refs, "reachDistance": ROUTE_REACH,
               "Crying": "/sounds/cry"}
     return obj("M2_l1_finalCutScene", shown=False, children=[
@@ -72,8 +68,8 @@ def m2l1_final_cut_scene():
 def m2l1_hide_in_dressing_room_steps():
     """With the dress: the dressing room's door shut behind him while she comes back from the top floor past
     her room and goes round again (a closed door hides him), then out once she has gone up once more. The
-    spot in the door's zone is clear of the leaf's swing."""
-    return [{"do": "walk_to", "point": [-7.9, 3.2, 5.3], "tolerance": 0.2},
+    spot in the door's zone, inside the doorway beside the latch, is clear of the leaf's swing."""
+    return [{"do": "walk_to", "point": [-7.45, 3.2, 3.95], "tolerance": 0.1},
             {"do": "tap", "target": B_DOOR}, {"do": "wait", "seconds": 1.0},
             PT.wait_near("M2l1_teacher_walk", (-3.4, 3.2, 2.6), 1.5),
             PT.gone_up("M2l1_teacher_walk"),
@@ -95,14 +91,12 @@ def m2l1_walkthrough():
     steps += [{"do": "walk_to", "point": STAIRS_FOOT, "tolerance": 0.5},
               {"do": "walk_to", "point": STAIRS_TOP, "tolerance": 0.5}]
     steps += door_steps((-0.9, 3.2, 3.5))
-    steps += door_steps((-8.2, 3.2, 3.2))
-    steps += [{"do": "walk_to", "point": [-8.2, 3.2, 5.2], "tolerance": 0.3}]
-    # A little deeper than the stand itself, so the player's capsule is surely clear of the door's zone
-    # whichever way he arrives.
-    stand = (M2L1_DRESS_STAND[0], M2L1_DRESS_STAND[1], M2L1_DRESS_STAND[2] + 0.12)
-    steps += use_steps(stand, f"{lv}/aims/dress_floor", f"{lv}/dress", 1.5, tolerance=0.1)
+    steps += door_steps((-8.2, 3.2, 2.8))
+    steps += [{"do": "walk_to", "point": [-8.2, 3.2, 4.8], "tolerance": 0.3}]
+    # Before the dress, where one stands to take it.
+    steps += use_steps(HOUSE.pos(spot("dress_stand") + "/approach"), f"{lv}/aims/dress_floor", f"{lv}/dress", 1.5)
     steps += m2l1_hide_in_dressing_room_steps()
-    steps += [{"do": "walk_to", "point": [-8.2, 3.2, 3.0], "tolerance": 0.4},
+    steps += [{"do": "walk_to", "point": [-8.2, 3.2, 2.8], "tolerance": 0.4},
               {"do": "walk_to", "point": round_leaf("door5"), "tolerance": 0.4}]
     return {"steps": steps + exit_steps("M2_l1_finalCutScene")}
 
@@ -214,13 +208,16 @@ def oil_bottle_model(name, pos=(0, 0, 0), rot=(0, 0, 0), shown=None, comps=None,
                children=[node("model", None, kids)])
 
 
-# On the hall floor just before her door's zone, so the press pours the oil and does not swing the door.
-M2L3_OIL_PLACE = (-0.6, 3.2, 2.0)
-M2L3_OIL_STAND = (0.0, 3.2, 1.3)
+# On the hall floor on her way from the stairs to her door, halfway between the hall's two pairs of doors:
+# nowhere in their zones reaches it, so the press pours the oil and does not swing a door.
+M2L3_OIL_PLACE = (-0.6, 3.2, 6.0)
+M2L3_OIL_SIZE = 0.5
+M2L3_OIL_STAND = (0.15, 3.2, 6.0)
 
 
 def oil_puddle(name, pos, shown=None):
-    return part(name, "cylinder", (0.95, 0.8, 0.25), (pos[0], pos[1] + 0.006, pos[2]), radius=0.4, height=0.01,
+    return part(name, "cylinder", (0.95, 0.8, 0.25), (pos[0], pos[1] + 0.006, pos[2]), radius=M2L3_OIL_SIZE / 2,
+                height=0.01,
                 static=False) | ({"shown": shown} if shown is not None else {})
 
 
@@ -231,7 +228,8 @@ def level_m2l3():
     bottle = oil_bottle_model("M2oilbottle", pos=corner, tag="oilbottle", comps=[
         prop_collider((0.16, 0.3, 0.16), 0.13), pick_anim("oil_pick", 0.25, (-0.3, 0, 0.3))])
     place_ = obj("oil_place", pos=M2L3_OIL_PLACE, tag="oilPlace", comps=[
-        {"type": "BoxCollider", "size": [0.8, 0.06, 0.8], "center": [0, 0.03, 0], "layer": "prop", "nav": "none"}])
+        {"type": "BoxCollider", "size": [M2L3_OIL_SIZE, 0.06, M2L3_OIL_SIZE], "center": [0, 0.03, 0], "layer": "prop",
+         "nav": "none"}])
     # Shown while the player pours: the bottle upside down above the spot.
     drop = oil_bottle_model("M2_dropoilbottle", pos=(M2L3_OIL_PLACE[0], M2L3_OIL_PLACE[1] + 0.9, M2L3_OIL_PLACE[2]),
                             rot=(165, 0, 0), shown=False, comps=[
@@ -239,7 +237,8 @@ def level_m2l3():
             {"name": "oil_pour", "length": 0.6, "loop": True, "tracks": [
                 {"path": "model", "property": "rotation", "keys": [[0, 0, 0, 0], [0.3, 0, 0, 12], [0.6, 0, 0, 0]]}]}]}])
     aims = [aim("corner_floor", (corner[0] - 0.5, corner[1] - 0.755, corner[2] + 0.4)),
-            aim("hall_floor", (M2L3_OIL_STAND[0] + 0.2, M2L3_OIL_STAND[1], M2L3_OIL_STAND[2] - 0.6))]
+            aim("hall_floor", ((M2L3_OIL_STAND[0] + M2L3_OIL_PLACE[0]) / 2, M2L3_OIL_STAND[1],
+                               (M2L3_OIL_STAND[2] + M2L3_OIL_PLACE[2]) / 2))]
     return obj("level_m2l3", shown=False, children=[bottle, place_, drop, node("aims", None, aims)])
 
 
@@ -247,18 +246,18 @@ def oil_marker():
     """The glow over the place where the oil goes, shown from the hand-over until it is poured."""
     at = M2L3_OIL_PLACE
     return obj("M2l3_particle", pos=(at[0], at[1] + 0.05, at[2]), shown=False, children=[
-        part("glow", "cylinder", (1.0, 0.85, 0.3), (0, 0, 0), radius=0.42, height=0.02, emissive=(0.8, 0.6, 0.1),
-             static=False),
+        part("glow", "cylinder", (1.0, 0.85, 0.3), (0, 0, 0), radius=M2L3_OIL_SIZE / 2 + 0.02, height=0.02,
+             emissive=(0.8, 0.6, 0.1), static=False),
         part("beam", "cylinder", (1.0, 0.9, 0.5), (0, 0.5, 0), radius=0.05, height=1.0, emissive=(0.8, 0.7, 0.2),
              static=False)])
 
 
 def m2l3_final_cut_scene():
-    """Mode 2 level 3's end: she comes down the hall towards her room, into the oil before her door, bends
-    down and cries. (The player never opens her door in this level, so she does not come out of it.)"""
+    """Mode 2 level 3's end: she comes down the hall from the stairs towards her room, into the oil, bends down
+    and cries. (The player never opens her door in this level, so she does not come out of it.)"""
     me = "/cut_scenes/M2_l3_finalCutScene"
-    start = (-0.3, 3.2, 4.7)
-    path, refs = waypoints(me, [(-0.4, 3.2, 3.8), (-0.5, 3.2, 2.9), (M2L3_OIL_PLACE[0], 3.2, M2L3_OIL_PLACE[2] + 0.1)])
+    start = (-0.3, 3.2, 8.8)
+    path, refs = waypoints(me, [(-0.4, 3.2, 7.9), (-0.5, 3.2, 7.0), (M2L3_OIL_PLACE[0], 3.2, M2L3_OIL_PLACE[2] + 0.1)])
     script = {"type": "M2l3_pathFollowerEnd", "camera": f"{me}/camera", "path": refs, "reachDistance": ROUTE_REACH,
               "Crying": "/sounds/cry"}
     return obj("M2_l3_finalCutScene", shown=False, children=[

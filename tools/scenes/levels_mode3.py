@@ -57,7 +57,7 @@ def seated_teacher(name, at, yaw, comps):
 
 def still_camera(name, at, look, shown=False):
     return obj(name, pos=rnd(list(at)), rot=look_rotation(at, look), shown=shown,
-               comps=[{"type": "Camera", "fov": 55, "priority": 30}])
+               comps=[{"type": "Camera", "fov": 55, "priority": 30, "cut_scene": True}])
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -299,25 +299,35 @@ M3L3_SPARKLER = "tv_room_table"
 M3L3_CAKE = "cake_table"
 
 
+# Her birthday cake stays on the party room's table after her birthday: the level controller shows it at the
+# hand-over of level 3 and of level 4, so it lives outside either level's own objects.
+CAKE = "/levels/shared/cake_onTable"
+
+
+def birthday_cake():
+    """Her birthday cake on the party room's table, hidden until a level that has it begins; the sparkler
+    goes into it in level 3."""
+    # The middle candle's place: the lit sparkler stands in the cake in its stead.
+    on_cake = sparkler_model("m3l3SparkleOnCake", pos=(0, 0.21, -0.03), shown=False, lit=True,
+                             comps=[place_anim("sparkle_set", 0.25, 0.5)])
+    return cake_model("cake_onTable", pos=HOUSE.pos(spot(M3L3_CAKE)), shown=False, tag="m3l3cakeontable",
+                      comps=[prop_collider((0.42, 0.3, 0.42), 0.15)], children=[on_cake])
+
+
 def level_m3l3():
-    """The sparkler on the TV room's table, and her birthday cake, set on the party room's table when the
-    level begins; the shared glow marks the floor before the cake."""
+    """The sparkler on the TV room's table, and the place before her birthday cake (shown on the party room's
+    table when the level begins), which the shared glow marks."""
     table = HOUSE.pos(spot(M3L3_SPARKLER))
     cake_at = HOUSE.pos(spot(M3L3_CAKE))
     sparkler = sparkler_model("m3l3SparkleOnSofa", pos=(table[0] + 0.1, table[1], table[2]), rot=(0, 0, 90),
                               tag="m3l3sparkle", comps=[prop_collider((0.3, 0.1, 0.14), 0.03),
                                                        pick_anim("sparkle_pick", 0.3, (0.3, 0, 0))])
-    # The middle candle's place: the lit sparkler stands in the cake in its stead.
-    on_cake = sparkler_model("m3l3SparkleOnCake", pos=(0, 0.21, -0.03), shown=False, lit=True,
-                             comps=[place_anim("sparkle_set", 0.25, 0.5)])
-    cake = cake_model("cake_onTable", pos=cake_at, shown=False, tag="m3l3cakeontable",
-                      comps=[prop_collider((0.42, 0.3, 0.42), 0.15)], children=[on_cake])
     # The glow stands on the floor where one reaches the cake, so it never hides the cake itself.
     marker = obj("glow_place", pos=glow_floor(M3L3_CAKE),
                  comps=[{"type": "level_marker", "marker": "/levels/guides/M2l3_particle"}])
     aims = [aim("tv_floor", (table[0] + 0.7, 0.0, table[2] - 0.8)),
             aim("party_floor", (cake_at[0] + 0.8, cake_at[1] - 0.765, cake_at[2] - 0.9))]
-    return obj("level_m3l3", shown=False, children=[sparkler, cake, marker, node("aims", None, aims)])
+    return obj("level_m3l3", shown=False, children=[sparkler, marker, node("aims", None, aims)])
 
 
 def cake_blast(name, pos):
@@ -372,7 +382,7 @@ def m3l3_walkthrough():
               {"do": "walk_to", "point": UPPER_STAIRS_TOP, "tolerance": 0.5}]
     steps += door_steps((-0.9, TOP, 2.25))
     steps += [{"do": "walk_to", "point": round_leaf("top_door1"), "tolerance": 0.4}]
-    steps += use_steps(HOUSE.pos(spot(M3L3_CAKE) + "/approach"), f"{lv}/aims/party_floor", f"{lv}/cake_onTable",
+    steps += use_steps(HOUSE.pos(spot(M3L3_CAKE) + "/approach"), f"{lv}/aims/party_floor", CAKE,
                        1.2)
     # In the party room until she is down on the ground floor on her way to the TV room, then out behind her
     # back.
@@ -567,7 +577,7 @@ DOOR_REFS = {
     "cat_in_hand": "/player/eyes/hand/cat_in_hand",
     "m3l3SparkleOnSofa": "/levels/level_m3l3/m3l3SparkleOnSofa",
     "m3l3SparkleOnHand": "/player/eyes/hand/m3l3SparkleOnHand",
-    "m3l3SparkleOnCake": "/levels/level_m3l3/cake_onTable/m3l3SparkleOnCake",
+    "m3l3SparkleOnCake": CAKE + "/m3l3SparkleOnCake",
     "m3l4GlovesinHand": "/player/eyes/hand/m3l4GlovesinHand",
     "m3l4GlovesonTable": "/levels/level_m3l4/m3l4GlovesonTable",
     "m3l4SpiderOnFloar": "/levels/level_m3l4/m3l4SpiderOnFloar",

@@ -20,6 +20,7 @@ seen from where he fell, until `char_caught` loads the level end and its failure
 """
 
 import teacher_model as TM
+import ui_kit as UI
 from gp_kit import obj, node, rnd
 from scene_kit import look_rotation, part
 
@@ -139,6 +140,15 @@ def sound(name, clip, loop=False):
     return node(name, [c])
 
 
+# The music of a chase: one source of the scene, which the chasing walker plays and stops and the player's
+# exit stops (`detectMusic`), so a chase cut short by the exit falls silent.
+DETECT_MUSIC = "/sounds/detect_music"
+
+
+def detect_music():
+    return sound("detect_music", "chase_alarm", loop=True)
+
+
 # The play screen's alarm frame, shown by the chasing walker (built with the controls canvas).
 SEEN_CUE = "/ui/controls/seen_cue"
 SEEN_RED = (0.95, 0.12, 0.08)
@@ -154,7 +164,7 @@ def seen_marker():
     bob = {"type": "Animator", "clip": "seen_bob", "clip_defs": [
         {"name": "seen_bob", "length": 0.6, "loop": True, "tracks": [
             {"path": "mark", "property": "position", "keys": [[0, 0, 0, 0], [0.3, 0, 0.08, 0], [0.6, 0, 0, 0]]}]}]}
-    return obj("seen_marker", pos=(0, 2.15, 0), shown=False, comps=[bob], children=[mark])
+    return obj("seen_marker", pos=(0, 1.98, 0), shown=False, comps=[bob], children=[mark])
 
 
 def patrol_teacher(name):
@@ -165,11 +175,11 @@ def patrol_teacher(name):
     path = node("path", None, [obj(n, pos=rnd(list(p))) for n, p in zip(names, r["points"])])
     walker = {"type": r["walker"], "teacher": me, "player": "/player", "canvas": "/ui/controls",
               "level_endPlayer": caught_path(name), "path": [f"{me}/path/{n}" for n in names],
-              "detected_sound": f"{me}/teacher/sounds/chase", "killSound": f"{me}/teacher/sounds/alarm"}
+              "detected_sound": DETECT_MUSIC, "killSound": f"{me}/teacher/sounds/alarm"}
     walker["seen_marker"] = f"{me}/teacher/seen_marker"
     walker["seen_cue"] = SEEN_CUE
     kids = [obj("eyes", pos=EYES, comps=[{"type": "madam_raycast", "distance": SIGHT}]), seen_marker(),
-            node("sounds", None, [sound("chase", "chase_alarm", loop=True), sound("alarm", "trap_snap"),
+            node("sounds", None, [sound("alarm", "trap_snap"),
                                   sound("yawn", "yawn")])]
     extra = []
     overrides = []
@@ -204,10 +214,20 @@ def caught_sequence(name):
     model = {"prefab": "teacher", "name": "teacher", "transform": {"position": list(her), "rotation": [0, 180, 0]},
              "overrides": [TM.entry_override("", "idle")]}
     cam = obj("camera", pos=cam_at, rot=look_rotation(cam_at, look),
-              comps=[{"type": "Camera", "fov": 60, "priority": 40}])
+              comps=[{"type": "Camera", "fov": 60, "priority": 40, "cut_scene": True}])
     return obj(level, shown=False, comps=[{"type": "char_caught", "delay": 5, "m2l3TeacherWalk": teacher_path(name)}],
-               children=[model, cam, node("alarm", [{"type": "AudioSource", "clip": "chase_alarm",
-                                                    "play_on_start": True}])])
+               children=[model, cam, caught_banner(),
+                         node("alarm", [{"type": "AudioSource", "clip": "chase_alarm", "play_on_start": True}])])
+
+
+def caught_banner():
+    """Over the caught view: the screen framed in red and the words, so the moment reads at a glance."""
+    red, edge, far = [0.95, 0.12, 0.08, 0.75], 40, 6000
+    return UI.node("banner", [{"type": "Canvas", "order": 30}], [
+        UI.image("top", red, size=(far, edge), anchor="top"), UI.image("bottom", red, size=(far, edge), anchor="bottom"),
+        UI.image("left", red, size=(edge, far), anchor="left"), UI.image("right", red, size=(edge, far), anchor="right"),
+        UI.text("t_caught", "CAUGHT!", pos=(0, 110), size=(700, 130), anchor="top", font=96, bold=True,
+                color=[1, 0.92, 0.3], background=[0.55, 0.04, 0.02, 0.85], padding=16)])
 
 
 def caught_sequences():

@@ -222,8 +222,14 @@ void level_handeling::ShowPlayer() {
 void level_handeling::show_inst_String(const std::string& text) {
     inst_string = text;
     // A step already waiting picks the new text up, so two chains never type at once.
-    if (!is_invoking("show_inst_text"))
+    if (!is_invoking("show_inst_text")) {
         show_inst_text();
+        return;
+    }
+    // Typing goes on from the count reached, unless that is already the whole new text or more: then the
+    // waiting step would stop on the old text's prefix, so the new text is typed from its start.
+    if (str_l >= static_cast<int>(inst_string.size()))
+        str_l = 0;
 }
 
 void level_handeling::showString() {

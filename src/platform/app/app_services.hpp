@@ -6,9 +6,11 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/app/log.hpp"
 #include "platform/app/random.hpp"
+#include "platform/app/web_links.hpp"
 
 namespace pk {
 
@@ -26,6 +28,10 @@ public:
     bool open_url(std::string_view url);
     void set_url_opener(std::function<bool(const std::string&)>
                             opener);  // headless runs and tests record instead of launching
+
+    // The web addresses the menus open, from the settings (empty until the run's services are set up).
+    const WebLinks& links() const { return links_; }
+    void set_links(WebLinks links) { links_ = std::move(links); }
 
     void quit();                  // asks the main loop to stop after this frame; any thread may call it
     bool quit_requested() const;  // whether quit() has been called
@@ -45,6 +51,7 @@ private:
     std::function<std::tm()> clock_;
     std::atomic<bool> quit_{false};
     Pcg32 random_{1};
+    WebLinks links_;
 };
 
 }  // namespace pk

@@ -182,7 +182,8 @@ void NavSurface::build(const NavGeometry& g, float max_slope_deg) {
         int z1 = std::clamp(static_cast<int>((bz - min_z) / cell), 0, nz - 1);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x)
-                buckets[static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x)].push_back(static_cast<int>(i));
+                buckets[static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x)].push_back(
+                    static_cast<int>(i));
     }
 }
 

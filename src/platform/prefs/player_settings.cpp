@@ -7,6 +7,7 @@
 #include "platform/app/log.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/input/input_module.hpp"
+#include "platform/render/renderer.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/ui/ui_system.hpp"
 
@@ -59,8 +60,9 @@ std::string choices_text(const SettingSpec& s) {
 
 }  // namespace
 
-PlayerSettings::PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui)
-    : store_(store), log_(log), input_(input), ui_(ui) {
+PlayerSettings::PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui,
+                               Renderer* renderer)
+    : store_(store), log_(log), input_(input), ui_(ui), renderer_(renderer) {
     for (const SettingSpec& s : table())
         values_.push_back(s.fallback);
     load();
@@ -203,18 +205,24 @@ void PlayerSettings::apply() {
         look.left_handed = get(joystick_side) != 0;
         ui_->set_look(look);
     }
+    if (renderer_)
+        renderer_->set_player_choices(get(render_scale), get(shadows) != 0);
 }
 
 PlayerSettings& install_player_settings(Engine& engine) {
     InputModule* input = nullptr;
     UiSystem* ui = nullptr;
+    Renderer* renderer = nullptr;
     for (EngineModule* m : engine.context().modules) {
+        if (auto* r = dynamic_cast<Renderer*>(m))
+            renderer = r;
         if (auto* i = dynamic_cast<InputModule*>(m))
             input = i;
         if (auto* u = dynamic_cast<UiSystem*>(m))
             ui = u;
     }
-    return engine.add_module(std::make_unique<PlayerSettings>(engine.store(), engine.log(), input, ui));
+    return engine.add_module(
+        std::make_unique<PlayerSettings>(engine.store(), engine.log(), input, ui, renderer));
 }
 
 }  // namespace pk

@@ -19,6 +19,7 @@ namespace pk {
 class InputModule;
 class Log;
 class ProgressStore;
+class Renderer;
 class UiSystem;
 
 // How a setting's value reads on the screen.
@@ -51,9 +52,10 @@ public:
     static constexpr std::string_view render_scale = "settings.render_scale";
     static constexpr std::string_view shadows = "settings.shadows";
 
-    // Settings read from `store` now; they go to `input` and `ui` (either may be null) right away and
-    // whenever one changes. Problems with stored values are logged to `log`.
-    PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui);
+    // Settings read from `store` now; they go to `input`, `ui` and `renderer` (any may be null) right away
+    // and whenever one changes. Problems with stored values are logged to `log`.
+    PlayerSettings(ProgressStore& store, Log& log, InputModule* input, UiSystem* ui,
+                   Renderer* renderer = nullptr);
 
     // Every choice setting, in the order the screen shows them.
     static std::span<const SettingSpec> specs();
@@ -90,6 +92,7 @@ private:
     Log& log_;
     InputModule* input_;
     UiSystem* ui_;
+    Renderer* renderer_;
     std::vector<int> values_;  // by spec index
     Keymap keymap_;
 };

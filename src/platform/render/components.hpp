@@ -65,6 +65,8 @@ public:
     float near_clip = 0.05f;
     float far_clip = 200.0f;
     int priority = 0;
+    bool cut_scene =
+        false;  // a cut scene's camera: the adaptive scale changes at most once a second while it renders
 
     void created() override;
     void destroyed() override;

@@ -124,6 +124,7 @@ public:
     }
 
     ~GlBackend() override {
+        release_scene_target();
         release_batches();
         for (auto& m : meshes_)
             release(m);
@@ -210,7 +211,27 @@ public:
             gl_.ClearColor(g(c.x), g(c.y), g(c.z), 1);
             gl_.Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         } else {
-            draw_scene(f, light);
+            // Below full size the view is drawn into a texture of its own and stretched to the window.
+            int percent = std::clamp(f.scale_percent, 1, 100);
+            view_w_ = std::max(1, (width_ * percent + 50) / 100);
+            view_h_ = std::max(1, (height_ * percent + 50) / 100);
+            bool scaled = (view_w_ != width_ || view_h_ != height_) && scene_target(view_w_, view_h_);
+            if (!scaled) {
+                view_w_ = width_;
+                view_h_ = height_;
+            }
+            stats_.scale_percent = scaled ? percent : 100;
+            if (!f.shadows)
+                light.shadows = false;
+            draw_scene(f, light, scaled ? scene_fbo_ : 0);
+            if (scaled) {
+                gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, scene_fbo_);
+                gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+                gl_.BlitFramebuffer(0, 0, view_w_, view_h_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT,
+                                    GL_LINEAR);
+                gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+            }
+            gl_.Viewport(0, 0, width_, height_);
         }
         if (f.ui)
             draw_ui(*f.ui);
@@ -233,6 +254,8 @@ public:
         flip_rows(rgba, width, height, 4);
         return true;
     }
+
+    void finish() override { gl_.Finish(); }
 
     void present() override {
         window_.swap();
@@ -373,6 +396,41 @@ private:
         gl_.ReadBuffer(GL_NONE);
         // A driver that cannot render depth-only just goes without sun shadows.
         return gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+
+    // The texture target the view is drawn into below full size, made or resized to w x h; false when the
+    // driver cannot render into it (the view is then drawn at full size).
+    bool scene_target(int w, int h) {
+        if (scene_fbo_ && scene_w_ == w && scene_h_ == h)
+            return scene_ok_;
+        release_scene_target();
+        gl_.GenTextures(1, &scene_color_);
+        gl_.BindTexture(GL_TEXTURE_2D, scene_color_);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        set_sampling(GL_LINEAR);
+        gl_.GenTextures(1, &scene_depth_);
+        gl_.BindTexture(GL_TEXTURE_2D, scene_depth_);
+        gl_.TexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, w, h, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                       nullptr);
+        set_sampling(GL_NEAREST);
+        gl_.GenFramebuffers(1, &scene_fbo_);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, scene_fbo_);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scene_color_, 0);
+        gl_.FramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, scene_depth_, 0);
+        scene_ok_ = gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene_w_ = w;
+        scene_h_ = h;
+        return scene_ok_;
+    }
+
+    void release_scene_target() {
+        if (!scene_fbo_)
+            return;
+        gl_.DeleteFramebuffers(1, &scene_fbo_);
+        GLuint textures[] = {scene_color_, scene_depth_};
+        gl_.DeleteTextures(2, textures);
+        scene_fbo_ = scene_color_ = scene_depth_ = 0;
     }
 
     void make_dynamic_buffers() {
@@ -614,7 +672,7 @@ private:
         return visible(fr, s) && (!cull_rooms_ || rooms_.lit(s.rooms));
     }
 
-    void draw_scene(const RenderFrame& f, const Light& light) {
+    void draw_scene(const RenderFrame& f, const Light& light, GLuint target) {
         const SceneObject& eye = f.camera->object();
         Vec3 eye_pos = eye.position();
         Quat eye_rot = eye.rotation();
@@ -625,7 +683,6 @@ private:
         Mat4 view_proj = perspective(fov, aspect, near_clip, far_clip) * view_matrix(eye_pos, eye_rot);
         eye_ = eye_pos;
         fov_ = fov;
-        view_h_ = height_;
         cull_rooms_ = f.room_culling && !rooms_.empty();
         if (cull_rooms_) {
             rooms_.look(eye_pos, view_proj);
@@ -641,8 +698,8 @@ private:
             draw_shadow_map(light_vp);
         }
 
-        gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
-        gl_.Viewport(0, 0, width_, height_);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, target);
+        gl_.Viewport(0, 0, view_w_, view_h_);
         gl_.Clear(GL_DEPTH_BUFFER_BIT);
 
         // Depth first, then colour only where a surface is the nearest: every pixel runs the lit shader once,
@@ -1061,8 +1118,11 @@ private:
     // This frame's view, for levels of detail and room culling.
     Vec3 eye_;
     float fov_ = 60;
-    int view_h_ = 720;
+    int view_w_ = 1280, view_h_ = 720;  // pixels of the 3D view (the window's below full scale)
     bool cull_rooms_ = false;
+    GLuint scene_fbo_ = 0, scene_color_ = 0, scene_depth_ = 0;
+    int scene_w_ = 0, scene_h_ = 0;
+    bool scene_ok_ = false;
     GLuint empty_vao_ = 0, particle_vao_ = 0, particle_vbo_ = 0, ui_vao_ = 0, ui_vbo_ = 0;
     GLuint white_tex_ = 0, atlas_tex_ = 0;
     const UiAtlas* atlas_src_ = nullptr;

@@ -27,7 +27,8 @@ void register_render_components(ComponentRegistry& registry) {
         .field("fov", &Camera::fov)
         .field("near", &Camera::near_clip)
         .field("far", &Camera::far_clip)
-        .field("priority", &Camera::priority);
+        .field("priority", &Camera::priority)
+        .field("cut_scene", &Camera::cut_scene);
     registry.add<Lighting>("Lighting")
         .field("sun_direction", &Lighting::sun_direction)
         .field("sun_color", &Lighting::sun_color)

@@ -20,6 +20,9 @@ struct RenderFrame {
     const std::vector<ParticleDraw>* particles = nullptr;
     const UiDrawList* ui = nullptr;
     bool room_culling = true;  // draw only the rooms the camera sees (false: everything in view)
+    int scale_percent =
+        100;              // the 3D view's share of the window, stretched to it (the UI is drawn at full size)
+    bool shadows = true;  // the player's choice: sun shadows where the lighting has them
 };
 
 class RenderBackend {
@@ -43,6 +46,8 @@ public:
     virtual bool read_pixels(int& width, int& height, std::vector<uint8_t>& rgba) = 0;
     // Shows the frame just drawn.
     virtual void present() = 0;
+    // Waits until the frame drawn so far is finished, so its cost can be measured before the swap.
+    virtual void finish() = 0;
     virtual const RenderStats& stats() const = 0;
     virtual std::string describe() const = 0;
 };

@@ -1,6 +1,7 @@
 #include "platform/render/renderer.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/app/app_services.hpp"
 #include "platform/render/components.hpp"
@@ -24,6 +25,7 @@ public:
     void draw(const RenderFrame&) override { ++stats_.frames; }
     bool read_pixels(int&, int&, std::vector<uint8_t>&) override { return false; }
     void present() override {}
+    void finish() override {}
     const RenderStats& stats() const override { return stats_; }
     std::string describe() const override { return ""; }
 
@@ -95,6 +97,15 @@ void Renderer::views_changed() {
     views_dirty_ = true;
 }
 
+void Renderer::set_player_choices(int render_scale, bool shadows) {
+    adaptive_ = render_scale == RenderScaleSetting::k_adaptive;
+    fixed_percent_ =
+        std::clamp(render_scale, RenderScaleSetting::k_min_percent, RenderScaleSetting::k_max_percent);
+    if (adaptive_)
+        adaptive_scale_.reset();
+    shadows_ = shadows;
+}
+
 void Renderer::rooms_changed() {
     backend_->rooms_changed();
 }
@@ -112,6 +123,7 @@ void Renderer::scene_unloading(Scene&) {
 }
 
 void Renderer::render(Scene& scene) {
+    using clock = std::chrono::steady_clock;
     RenderFrame f;
     f.scene = &scene;
     f.camera = current_camera(scene);
@@ -120,7 +132,20 @@ void Renderer::render(Scene& scene) {
     f.particles = &particles_;
     f.ui = ui_;
     f.room_culling = room_culling_;
+    f.scale_percent = adaptive_ ? adaptive_scale_.percent() : fixed_percent_;
+    f.shadows = shadows_;
     backend_->draw(f);
+    // The adaptive scale judges what the frame cost from the last swap to the end of this frame's drawing:
+    // the game's own work and the drawing, without the wait for the display.
+    if (adaptive_ && !backend_->is_null()) {
+        backend_->finish();
+        auto done = clock::now();
+        if (last_present_)
+            adaptive_scale_.add_frame(
+                std::chrono::duration<double, std::milli>(done - *last_present_).count(),
+                std::chrono::duration<double>(done.time_since_epoch()).count(),
+                f.camera && f.camera->cut_scene);
+    }
     particles_.clear();
     if (screenshot_ && !screenshot_done_ && scene.time().time() >= screenshot_at_) {
         int w = 0, h = 0;
@@ -132,6 +157,7 @@ void Renderer::render(Scene& scene) {
         }
     }
     backend_->present();
+    last_present_ = clock::now();
 }
 
 }  // namespace pk

@@ -4,6 +4,7 @@
 // Static renderers shown at load are merged into a few shared buffers per scene; the rest are drawn one by
 // one. The headless run gets the same module with a null backend that draws nothing.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,6 +14,7 @@
 
 #include "platform/base/frame_hooks.hpp"
 #include "platform/render/particles_draw.hpp"
+#include "platform/render/render_scale.hpp"
 
 namespace pk {
 
@@ -34,10 +36,11 @@ struct RenderStats {
     int merged_batches = 0;      // merged static buffers of the scene
     int merged_objects = 0;      // static renderers drawn from them
     int single_objects = 0;      // renderers drawn one by one in the main pass (after culling)
-    int rooms_seen = 0;   // rooms the camera sees through open portals (the outside counts; 0: no rooms)
-    long triangles = 0;   // triangles of the main pass
-    int gl_errors = 0;    // GL errors seen since the renderer started (0 on a healthy context)
-    uint64_t frames = 0;  // frames drawn
+    int rooms_seen = 0;       // rooms the camera sees through open portals (the outside counts; 0: no rooms)
+    int scale_percent = 100;  // the 3D view's share of the window
+    long triangles = 0;       // triangles of the main pass
+    int gl_errors = 0;        // GL errors seen since the renderer started (0 on a healthy context)
+    uint64_t frames = 0;      // frames drawn
 };
 
 // A backend does the drawing; the null backend of headless runs does nothing.
@@ -73,6 +76,12 @@ public:
     // Whether a view draws only the rooms it sees through open portals (on by default); off, it draws
     // everything in view, for comparing pictures.
     void set_room_culling(bool on) { room_culling_ = on; }
+    // The player's choices: the 3D view's scale (a percent of the window from 50 to 100, held there, or 0 for
+    // the adaptive mode that keeps frames within 60 a second) and sun shadows on or off. Until told, the
+    // scale is adaptive and shadows are on.
+    void set_player_choices(int render_scale, bool shadows);
+    // True while the adaptive mode picks the scale.
+    bool adaptive_scale() const { return adaptive_; }
 
     // MeshRenderer, Camera, Lighting, Room and Portal report their creation and destruction here.
     void add_mesh(MeshRenderer& r);
@@ -91,6 +100,11 @@ private:
     std::vector<Lighting*> lightings_;
     bool views_dirty_ = true;
     bool room_culling_ = true;
+    bool adaptive_ = true;
+    int fixed_percent_ = RenderScaleSetting::k_max_percent;
+    bool shadows_ = true;
+    AdaptiveScale adaptive_scale_;
+    std::optional<std::chrono::steady_clock::time_point> last_present_;
     std::vector<ParticleDraw> particles_;
     const UiDrawList* ui_ = nullptr;
     std::optional<std::filesystem::path> screenshot_;

@@ -113,6 +113,7 @@ TEST(HouseRooms, every_room_seen_from_its_openings_looks_as_when_everything_is_d
     if (!run.open(why))
         GTEST_SKIP() << why;
     run.engine().load_scene("house_preview");
+    run.renderer().set_player_choices(100, true);
     SceneObject& cam = run.scene().create_object("test_cam");
     Camera& camera = cam.add<Camera>();
     camera.priority = 100;

@@ -100,6 +100,8 @@ public:
             return false;
         }
         engine_->begin_run(1);
+        // Full size unless a test asks otherwise: the adaptive scale would follow the machine's load.
+        renderer().set_player_choices(100, true);
         static std::atomic<int> counter{0};
         dir_ = std::filesystem::path(::testing::TempDir()) /
                ("render_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));

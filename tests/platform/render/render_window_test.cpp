@@ -355,6 +355,93 @@ TEST(RenderWindow, ui_quads_draw_over_the_scene_with_rounded_corners_and_the_atl
     run.renderer().set_ui(nullptr);
 }
 
+// Sum of brightness steps between neighbouring pixels across rows y0..y1: a picture drawn smaller and
+// stretched has softer steps.
+double sharpness(const Image& img, int y0, int y1) {
+    double sum = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = 0; x + 1 < img.width; ++x) {
+            const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.width + x) * 4];
+            sum += std::abs((p[0] + p[1] + p[2]) - (p[4] + p[5] + p[6]));
+        }
+    return sum;
+}
+
+TEST(RenderWindow, view_at_a_scale_is_stretched_to_the_window_under_a_full_size_ui) {
+    for (bool gles : {false, true}) {
+        SCOPED_TRACE(gles ? "gles" : "core");
+        WindowedRun run;
+        RenderConfig cfg;
+        cfg.force_gles = gles;
+        OPEN_OR_SKIP(run, cfg);
+        run.load("render_test");
+        // A UI panel whose left edge falls between two pixels of the half-size view.
+        UiDrawList ui;
+        UiQuad panel;
+        panel.x0 = 901;
+        panel.y0 = 40;
+        panel.x1 = 1201;
+        panel.y1 = 140;
+        panel.color = {0.1f, 0.2f, 0.9f, 1};
+        ui.quads = {panel};
+        run.renderer().set_ui(&ui);
+        Image full = run.shoot();
+        EXPECT_EQ(run.renderer().stats().scale_percent, 100);
+
+        run.renderer().set_player_choices(50, true);
+        Image half = run.shoot();
+        EXPECT_EQ(run.renderer().stats().scale_percent, 50);
+        EXPECT_EQ(run.renderer().stats().gl_errors, 0);
+        ASSERT_EQ(half.width, 1280);
+        ASSERT_EQ(half.height, 720);
+        // The same scene where it was, drawn softer.
+        EXPECT_TRUE(is_red(half.mean(640, 360, 8)));
+        Rgb floor_full = full.mean(640, 690, 12), floor_half = half.mean(640, 690, 12);
+        EXPECT_NEAR(floor_half.g, floor_full.g, 12);
+        EXPECT_LT(sharpness(half, 200, 700), 0.8 * sharpness(full, 200, 700));
+        // The UI keeps its full-size edge: two pixels in, the panel's own colour as at full scale; three
+        // pixels out, the scene.
+        Rgb panel_full = full.mean(903, 90), panel_half = half.mean(903, 90), outside = half.mean(898, 90);
+        EXPECT_GT(panel_half.b, 200);
+        EXPECT_NEAR(panel_half.r, panel_full.r, 2);
+        EXPECT_NEAR(panel_half.g, panel_full.g, 2);
+        EXPECT_NEAR(panel_half.b, panel_full.b, 2);
+        EXPECT_GT(std::abs(outside.b - panel_half.b) + std::abs(outside.r - panel_half.r), 60);
+        // Percents beyond the limits are held at them.
+        run.renderer().set_player_choices(20, true);
+        run.frames(1);
+        EXPECT_EQ(run.renderer().stats().scale_percent, 50);
+        run.renderer().set_player_choices(100, true);
+        run.frames(1);
+        EXPECT_EQ(run.renderer().stats().scale_percent, 100);
+        EXPECT_FALSE(run.renderer().adaptive_scale());
+        run.renderer().set_player_choices(0, true);
+        EXPECT_TRUE(run.renderer().adaptive_scale());
+        run.renderer().set_ui(nullptr);
+    }
+}
+
+TEST(RenderWindow, shadows_switched_off_by_the_player_draw_no_shadow_map) {
+    WindowedRun run;
+    OPEN_OR_SKIP(run, RenderConfig{});
+    run.load("render_test");
+    Image with = run.shoot();
+    EXPECT_GT(run.renderer().stats().shadow_draw_calls, 0);
+    run.renderer().set_player_choices(100, false);
+    Image without = run.shoot();
+    EXPECT_EQ(run.renderer().stats().shadow_draw_calls, 0);
+    // Nothing gets darker, and the shadows that were there are gone.
+    size_t lighter = 0, darker = 0;
+    for (size_t i = 0; i < with.rgba.size(); i += 4) {
+        int a = with.rgba[i] + with.rgba[i + 1] + with.rgba[i + 2];
+        int b = without.rgba[i] + without.rgba[i + 1] + without.rgba[i + 2];
+        lighter += b > a + 30;
+        darker += b < a - 30;
+    }
+    EXPECT_GT(lighter, 2000u);
+    EXPECT_EQ(darker, 0u);
+}
+
 TEST(RenderWindow, particles_are_drawn_once_then_cleared) {
     WindowedRun run;
     OPEN_OR_SKIP(run, RenderConfig{});
