@@ -83,21 +83,14 @@ if(NOT SQLite3_FOUND OR NOT TARGET SQLite::SQLite3)
     pk_missing("SQLite3" "libsqlite3-dev")
 endif()
 
-# --- nlohmann-json, glm ------------------------------------------------------------------------------
+# --- nlohmann-json -----------------------------------------------------------------------------------
 find_package(nlohmann_json CONFIG QUIET)
 if(NOT nlohmann_json_FOUND)
     pk_missing("nlohmann_json (CMake config)" "nlohmann-json3-dev")
 endif()
-find_package(glm CONFIG QUIET)
-if(NOT glm_FOUND OR NOT TARGET glm::glm)
-    pk_missing("glm (CMake config)" "libglm-dev")
-endif()
 
 # --- stb: libstb already holds the implementations, never define STB_*_IMPLEMENTATION ----------------
 pk_pkg_module(PK_STB stb libstb-dev)
-
-# --- Dear ImGui: static archive with the SDL and OpenGL3 backends inside ------------------------------
-pk_pkg_module(PK_IMGUI imgui libimgui-dev)
 
 # --- Test and benchmark frameworks ------------------------------------------------------------------
 find_package(GTest CONFIG QUIET)

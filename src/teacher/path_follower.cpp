@@ -80,6 +80,9 @@ template class InPlayWalker<l2_charWalk>;
 }  // namespace route
 
 void pathFollower::start() {
+    // The detection flag is class-wide and outlives the scene: a catch in the last attempt must not open
+    // this one with her already chasing. (The level controller cannot reach the walkers: they reach it.)
+    is_player_detected = false;
     is_Sound1 = false;
     is_strt_Walk = false;
     agent = object().get<pk::NavAgent>();
@@ -130,6 +133,8 @@ void pathFollower::register_type(pk::ComponentRegistry& r) {
 }
 
 void l2_charWalk::start() {
+    // As pathFollower's: no chase carried over from the last attempt.
+    is_player_detected = false;
     is_Sound1 = false;
     is_strt_Walk = true;
     agent = object().get<pk::NavAgent>();

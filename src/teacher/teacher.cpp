@@ -14,9 +14,7 @@ void register_teacher_components(pk::ComponentRegistry& registry) {
     pathFollower2::register_type(registry);
     register_intro_routes(registry);
     register_reaction_routes(registry);
-    // The first level's seated teacher may already have been registered on its own.
-    if (!registry.find("l1_charSit"))
-        l1_charSit::register_type(registry);
+    l1_charSit::register_type(registry);
     M3l1CharSit::register_type(registry);
     m3l3CharSit::register_type(registry);
     m3l4CharSit::register_type(registry);

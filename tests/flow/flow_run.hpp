@@ -21,25 +21,14 @@ namespace flow_test {
 
 using json = nlohmann::json;
 
-// The run, with whatever the shared bootstrap does not wire yet added here.
+// A game run that keeps the web addresses the flow opens.
 class FlowRun : public pk::test::GameRun {
 public:
     FlowRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("level_handeling"))
-            register_flow_components(reg);
-        if (!reg.find("AudioSource"))
-            pk::register_audio_components(reg);
-        if (!reg.find("Text"))
-            pk::register_ui_components(reg);
-        if (!engine().context().module_by_type.count(typeid(pk::AudioSystem)))
-            pk::install_audio(engine(), true);
         engine().app().set_url_opener([this](const std::string& url) {
             opened.push_back(url);
             return true;
         });
-        // Again, now that the flow's class-wide values are registered: no test sees another's values.
-        engine().begin_run(1);
         engine().scenes().add_scene_text("main_menu", R"({"objects": [{"name": "menu_root"}]})");
     }
 

@@ -351,31 +351,6 @@ inline json star_object(const std::string& name, float x, float y, float z) {
 class InteractionRun : public pk::test::GameRun {
 public:
     InteractionRun() {
-        auto& reg = engine().registry();
-        // Whatever the shared bootstrap does not wire yet is added here.
-        if (!reg.find("camera_raycast"))
-            register_interaction_components(reg);
-        if (!reg.find("l1_charSit"))
-            l1_charSit::register_type(reg);
-        if (!reg.find("level_handeling"))
-            register_flow_components(reg);
-        pk::register_physics_components(reg);
-        if (!reg.find("Animator"))
-            pk::register_anim_components(reg);
-        if (!reg.find("AudioSource"))
-            pk::register_audio_components(reg);
-        if (!reg.find("Button"))
-            pk::register_ui_components(reg);
-        pk::install_physics(engine());
-        auto& modules = engine().context().module_by_type;
-        if (!modules.count(typeid(pk::AnimSystem)))
-            pk::install_anim(engine());
-        if (!modules.count(typeid(pk::AudioSystem)))
-            pk::install_audio(engine(), true);
-        if (!modules.count(typeid(pk::UiSystem)))
-            pk::install_ui(engine(), pk::UiConfig{1920, 1080, false, false});
-        // Again, now that every class-wide value is registered: no test sees another's flags.
-        engine().begin_run(1);
         engine().scenes().add_scene_text("level_end", R"({"objects": [{"name": "end_root"}]})");
     }
 

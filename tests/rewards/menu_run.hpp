@@ -45,11 +45,6 @@ public:
 
     // A run over `data` (scenes/ and prefabs/ as in the game's data folder).
     explicit MenuRun(const std::filesystem::path& data = pk::test::game_data_dir()) : GameRun(data) {
-        auto& reg = engine().registry();
-        if (!reg.find("RewardedVideo"))
-            register_rewards_components(reg);
-        if (!reg.find("level_selection"))
-            register_menu_components(reg);
         engine().app().set_url_opener([this](const std::string& url) {
             opened.push_back(url);
             return true;

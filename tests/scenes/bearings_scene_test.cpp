@@ -29,7 +29,7 @@ namespace {
 
 using n_level_handeling::level_handeling;
 
-class BearingsRun : public pk::test::LevelDataRun {
+class BearingsRun : public pk::test::GameDataRun {
 public:
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);

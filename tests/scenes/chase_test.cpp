@@ -67,10 +67,6 @@ struct Outcome {
 
 Outcome chase(const ChaseCase& c) {
     pk::test::GameDataRun run;
-    auto& reg = run.engine().registry();
-    if (!reg.find("MeshRenderer"))
-        pk::register_render_components(reg);
-    run.engine().begin_run(1);
     // Mode 1 level 3, its intro already seen: her patrol walker, l2_charWalk, from the hand-over.
     run.store().set(keys::SelectMode, 1);
     run.store().set(keys::SelectLevel, 3);

@@ -21,7 +21,7 @@
 
 namespace {
 
-class CutSceneRun : public pk::test::LevelDataRun {
+class CutSceneRun : public pk::test::GameDataRun {
 public:
     pk::Camera* rendering_camera() {
         pk::Camera* best = nullptr;

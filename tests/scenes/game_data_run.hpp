@@ -45,15 +45,4 @@ public:
     std::vector<std::string> reports;
 };
 
-// The game's scenes with their drawn parts (MeshRenderer, Camera, Lighting) registered, for tests that read
-// cameras, materials or floors; the run starts again so their class-wide values are fresh.
-class LevelDataRun : public GameDataRun {
-public:
-    LevelDataRun() {
-        if (!engine().registry().find("MeshRenderer"))
-            register_render_components(engine().registry());
-        engine().begin_run(1);
-    }
-};
-
 }  // namespace pk::test

@@ -34,16 +34,9 @@ namespace {
 
 using n_level_handeling::level_handeling;
 
-// The game's own data, with the renderer's components, which the shared bootstrap may not wire yet.
+// The game's own data, started at a level.
 class SceneRun : public pk::test::GameDataRun {
 public:
-    SceneRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-
     // Picks the level and loads the gameplay scene.
     void start_level(int mode, int level) {
         store().set(keys::SelectMode, mode);

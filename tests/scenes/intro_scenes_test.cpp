@@ -27,13 +27,6 @@ namespace {
 
 class IntroRun : public pk::test::GameDataRun {
 public:
-    IntroRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-
     pk::SceneObject& at(const std::string& path) {
         pk::SceneObject* o = scene().find_path(path);
         if (!o)

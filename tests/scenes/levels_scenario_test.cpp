@@ -37,13 +37,6 @@ using n_level_handeling::level_handeling;
 
 class LevelRun : public pk::test::GameDataRun {
 public:
-    LevelRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-
     pk::SceneObject* find(const std::string& path) { return scene().find_path(path); }
 };
 

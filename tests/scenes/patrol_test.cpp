@@ -29,10 +29,6 @@ using n_level_handeling::level_handeling;
 class PatrolRun : public pk::test::GameDataRun {
 public:
     PatrolRun(int mode, int level) {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
         store().set(keys::SelectMode, mode);
         store().set(keys::SelectLevel, level);
         load("game_play");

@@ -19,7 +19,7 @@
 
 namespace {
 
-using SoundRun = pk::test::LevelDataRun;
+using SoundRun = pk::test::GameDataRun;
 
 // The longest time between two sounds that start while the player has the controls, and the number of
 // steps heard.

@@ -33,10 +33,6 @@ using pk::Vec3;
 class DoorsRun : public pk::test::GameDataRun {
 public:
     DoorsRun(int mode, int level) {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
         store().set(keys::SelectMode, mode);
         store().set(keys::SelectLevel, level);
         load("game_play");

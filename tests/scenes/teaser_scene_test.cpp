@@ -18,13 +18,6 @@ namespace {
 
 class TeaserRun : public menus_test::MenuRun {
 public:
-    TeaserRun() {
-        auto& reg = engine().registry();
-        if (!reg.find("MeshRenderer"))
-            pk::register_render_components(reg);
-        engine().begin_run(1);
-    }
-
     // Hands the input to a fresh autopilot that taps buttons where the UI lays them out.
     pk::Autopilot& install_autopilot() {
         auto pilot = std::make_unique<pk::Autopilot>();

@@ -19,7 +19,7 @@
 
 namespace {
 
-using FrameRun = pk::test::LevelDataRun;
+using FrameRun = pk::test::GameDataRun;
 
 constexpr double k_fast = 1.0 / 144.0;
 constexpr double k_slow = 1.0 / 20.0;

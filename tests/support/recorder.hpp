@@ -41,8 +41,6 @@ public:
     }
 
     static void register_type(ComponentRegistry& r) {
-        if (r.find("Recorder"))
-            return;
         r.add<Recorder>("Recorder")
             .field("label", &Recorder::label)
             .field("log_updates", &Recorder::log_updates)

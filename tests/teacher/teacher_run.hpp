@@ -81,18 +81,6 @@ public:
     // A run reading scenes from `data_dir` (the tests' own data unless given).
     explicit TeacherRun(const std::filesystem::path& data_dir = pk::test::test_data_dir())
         : pk::test::GameRun(data_dir) {
-        auto& reg = engine().registry();
-        // Whatever the shared bootstrap does not wire yet is added here.
-        if (!reg.find("pathFollower"))
-            register_teacher_components(reg);
-        if (!reg.find("level_handeling"))
-            register_flow_components(reg);
-        if (!reg.find("camera_follow"))
-            register_interaction_components(reg);
-        if (!reg.find("Camera"))
-            pk::register_render_components(reg);
-        // Again, now that every class-wide value is registered: no test sees another's.
-        engine().begin_run(1);
         engine().scenes().add_scene_text("level_end", R"({"objects": [{"name": "end_root"}]})");
     }
 

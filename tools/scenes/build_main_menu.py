@@ -484,17 +484,13 @@ def hint_panel_prefab():
             ]}
 
 
-def write(path, doc):
-    with open(path, "w") as f:
-        f.write(scene_kit.to_json(doc))
-
-
 def main():
-    os.makedirs(os.path.join(ROOT, "data", "scenes"), exist_ok=True)
-    os.makedirs(os.path.join(ROOT, "data", "prefabs"), exist_ok=True)
-    write(os.path.join(ROOT, "data", "scenes", "main_menu.json"), main_menu_scene())
-    write(os.path.join(ROOT, "data", "prefabs", "hint_panel.json"), hint_panel_prefab())
+    """Writes the main menu and the hint panel; with --check only fails when a file is out of date."""
+    return scene_kit.write_outputs("build_main_menu", {
+        os.path.join(ROOT, "data", "scenes", "main_menu.json"): scene_kit.to_json(main_menu_scene()),
+        os.path.join(ROOT, "data", "prefabs", "hint_panel.json"): scene_kit.to_json(hint_panel_prefab()),
+    })
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

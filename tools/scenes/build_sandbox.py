@@ -3,6 +3,10 @@
 It is the place to try the controls, the renderer and the UI without a level around them."""
 import json
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import scene_kit  # noqa: E402
 
 def mesh(shape, color, **kw):
     c = {"type": "MeshRenderer", "mesh": shape, "color": color}
@@ -54,7 +58,6 @@ objects = [
     ]},
 ]
 
-out = os.path.join(os.path.dirname(__file__), "..", "..", "data", "scenes", "sandbox.json")
-with open(out, "w") as f:
-    json.dump({"objects": objects}, f, indent=1)
-    f.write("\n")
+out = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "data", "scenes", "sandbox.json"))
+# With --check, only fails when the file on disk is out of date.
+sys.exit(scene_kit.write_outputs("build_sandbox", {out: json.dumps({"objects": objects}, indent=1) + "\n"}))

@@ -5,6 +5,7 @@ stable from run to run.
 """
 
 import json
+import os
 import math
 
 # ---------------------------------------------------------------------------------------------------------
@@ -208,3 +209,30 @@ def to_json(v):
     out = []
     _dump(v, 0, out)
     return "".join(out) + "\n"
+
+
+def write_outputs(name, files, argv=None):
+    """Writes {path: text} (paths absolute), or with --check in `argv` only compares them with the files on
+    disk. Returns the exit status: 1 when --check finds a file out of date."""
+    import sys
+    argv = sys.argv[1:] if argv is None else argv
+    check = "--check" in argv
+    stale = []
+    for path, text in files.items():
+        old = None
+        if os.path.exists(path):
+            with open(path, encoding="utf-8") as f:
+                old = f.read()
+        if old == text:
+            continue
+        stale.append(os.path.relpath(path))
+        if not check:
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(text)
+    if check and stale:
+        print(f"{name}: out of date: {', '.join(stale)}", file=sys.stderr)
+        return 1
+    if check:
+        print(f"{name}: {len(files)} files up to date")
+    return 0

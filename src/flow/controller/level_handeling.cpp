@@ -10,7 +10,6 @@
 #include "platform/store/progress_store.hpp"
 #include "platform/time/game_clock.hpp"
 #include "platform/ui/widgets.hpp"
-#include "teacher/path_follower.hpp"
 
 namespace n_level_handeling {
 
@@ -141,10 +140,6 @@ void level_handeling::start() {
     is_time = false;
     Instance = this;
     is_level_enable = false;
-    // The walkers' detection flags are class-wide and outlive the scene: a catch in the last attempt
-    // must not open this one with her already chasing.
-    pathFollower::is_player_detected = false;
-    l2_charWalk::is_player_detected = false;
 
     show(ok_btn, false);
     show(M2_DoorLock, false);

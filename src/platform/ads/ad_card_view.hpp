@@ -12,10 +12,10 @@ class ComponentRegistry;
 
 class AdCardView : public Component {
 public:
-    SceneObject* card = nullptr;     // the full-screen panel, shown while a video plays
-    Text* countdown = nullptr;       // "Reward in 4 s"
+    SceneObject* card = nullptr;        // the full-screen panel, shown while a video plays
+    Text* countdown = nullptr;          // "Reward in 4 s"
     SceneObject* test_badge = nullptr;  // shown when the network runs in test mode
-    SceneObject* banner = nullptr;   // a widget placed at the banner's position while it is shown
+    SceneObject* banner = nullptr;      // a widget placed at the banner's position while it is shown
 
     // Shows, hides and fills the card and the banner from the networks' state.
     void update() override;

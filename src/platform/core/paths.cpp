@@ -31,7 +31,7 @@ std::filesystem::path find_font_file(const std::filesystem::path& data_dir,
     static const char* const k_system_dirs[] = {"/usr/share/fonts/truetype/dejavu",
                                                 "/usr/share/fonts/truetype", "/usr/local/share/fonts"};
     std::error_code ec;
-    const std::filesystem::path shipped = data_dir / "fonts" / file;
+    std::filesystem::path shipped = data_dir / "fonts" / file;
     if (std::filesystem::is_regular_file(shipped, ec))
         return shipped;
     for (const char* dir : k_system_dirs) {

@@ -9,24 +9,43 @@ namespace pk {
 constexpr float k_pi = 3.14159265358979323846f;
 
 // Degrees to radians.
-constexpr float radians(float deg) { return deg * (k_pi / 180.0f); }
+constexpr float radians(float deg) {
+    return deg * (k_pi / 180.0f);
+}
 // Radians to degrees.
-constexpr float degrees(float rad) { return rad * (180.0f / k_pi); }
+constexpr float degrees(float rad) {
+    return rad * (180.0f / k_pi);
+}
 
 struct Vec3 {
     float x = 0, y = 0, z = 0;
 
     constexpr Vec3() = default;
-    constexpr Vec3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr Vec3(float x, float y, float z) : x(x), y(y), z(z) {}
 
     constexpr Vec3 operator+(const Vec3& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3 operator-(const Vec3& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr Vec3 operator-() const { return {-x, -y, -z}; }
     constexpr Vec3 operator*(float s) const { return {x * s, y * s, z * s}; }
     constexpr Vec3 operator/(float s) const { return {x / s, y / s, z / s}; }
-    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
-    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
-    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
+    Vec3& operator+=(const Vec3& o) {
+        x += o.x;
+        y += o.y;
+        z += o.z;
+        return *this;
+    }
+    Vec3& operator-=(const Vec3& o) {
+        x -= o.x;
+        y -= o.y;
+        z -= o.z;
+        return *this;
+    }
+    Vec3& operator*=(float s) {
+        x *= s;
+        y *= s;
+        z *= s;
+        return *this;
+    }
     constexpr bool operator==(const Vec3& o) const { return x == o.x && y == o.y && z == o.z; }
 
     // Component-wise product.
@@ -43,21 +62,27 @@ struct Vec3 {
 };
 
 // Dot product.
-constexpr float dot(const Vec3& a, const Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr float dot(const Vec3& a, const Vec3& b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 // Cross product.
 constexpr Vec3 cross(const Vec3& a, const Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 // Distance between two points.
-inline float distance(const Vec3& a, const Vec3& b) { return (a - b).length(); }
+inline float distance(const Vec3& a, const Vec3& b) {
+    return (a - b).length();
+}
 // Linear interpolation from a to b.
-constexpr Vec3 lerp(const Vec3& a, const Vec3& b, float t) { return a + (b - a) * t; }
+constexpr Vec3 lerp(const Vec3& a, const Vec3& b, float t) {
+    return a + (b - a) * t;
+}
 
 struct Quat {
     float w = 1, x = 0, y = 0, z = 0;
 
     constexpr Quat() = default;
-    constexpr Quat(float w_, float x_, float y_, float z_) : w(w_), x(x_), y(y_), z(z_) {}
+    constexpr Quat(float w, float x, float y, float z) : w(w), x(x), y(y), z(z) {}
 
     // Rotation of `deg` degrees about `axis`.
     static Quat axis_angle(const Vec3& axis, float deg) {

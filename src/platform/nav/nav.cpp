@@ -7,8 +7,6 @@
 namespace pk {
 
 void register_nav_components(ComponentRegistry& registry) {
-    if (registry.find("NavAgent"))
-        return;
     registry.add<NavAgent>("NavAgent")
         .field("speed", &NavAgent::speed)
         .field("acceleration", &NavAgent::acceleration)

@@ -183,7 +183,8 @@ void NavSurface::build(const NavGeometry& g, float max_slope_deg) {
         int z1 = std::clamp(static_cast<int>((bz - min_z) / cell), 0, nz - 1);
         for (int z = z0; z <= z1; ++z)
             for (int x = x0; x <= x1; ++x)
-                buckets[static_cast<size_t>(z * nx + x)].push_back(static_cast<int>(i));
+                buckets[static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x)].push_back(
+                    static_cast<int>(i));
     }
 }
 
@@ -196,7 +197,7 @@ std::optional<float> NavSurface::height(const Vec3& p, float reach) const {
         return std::nullopt;
     std::optional<float> best;
     float best_d = reach;
-    for (int i : buckets[static_cast<size_t>(z * nx + x)]) {
+    for (int i : buckets[static_cast<size_t>(z) * static_cast<size_t>(nx) + static_cast<size_t>(x)]) {
         const float* q = &tris[static_cast<size_t>(i) * 9];
         // Barycentric coordinates on the ground plane.
         float x0 = q[0], z0 = q[2], x1 = q[3], z1 = q[5], x2 = q[6], z2 = q[8];

@@ -30,11 +30,11 @@ class Collider : public Component {
 public:
     enum class Shape : uint8_t { Box, Sphere, Capsule };
 
-    Vec3 center{};           // offset from the object's origin, in its local space
-    bool trigger = false;    // a zone: reports enter/leave, not hit by rays, never blocks
+    Vec3 center{};                // offset from the object's origin, in its local space
+    bool trigger = false;         // a zone: reports enter/leave, not hit by rays, never blocks
     std::string layer = "world";  // "world", "prop", "character" or "player"
     std::string nav = "none";     // "none", "walkable" or "obstacle"
-    bool moves = false;      // follows its object every step (doors, the teacher); static otherwise
+    bool moves = false;           // follows its object every step (doors, the teacher); static otherwise
 
     virtual Shape shape() const = 0;
     // Parsed `layer` and `nav` (created() has already refused unknown words; they read as World / None).

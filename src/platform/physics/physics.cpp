@@ -25,8 +25,6 @@ TypeBuilder<T>& common_fields(TypeBuilder<T>& b) {
 }  // namespace
 
 void register_physics_components(ComponentRegistry& registry) {
-    if (registry.find("BoxCollider"))
-        return;
     auto box = registry.add<BoxCollider>("BoxCollider");
     common_fields(box).field("size", &BoxCollider::size);
     auto sphere = registry.add<SphereCollider>("SphereCollider");

@@ -14,7 +14,7 @@ public:
     SceneObject* camera = nullptr;  // pitched up and down; usually a child at eye height
     float min_pitch = -75.0f;       // degrees; negative looks down
     float max_pitch = 75.0f;
-    bool controls_enabled = true;   // off: the player stands still and the view holds
+    bool controls_enabled = true;  // off: the player stands still and the view holds
 
     // Takes the starting yaw from the object and the pitch from the camera.
     void start() override;

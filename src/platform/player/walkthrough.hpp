@@ -6,8 +6,8 @@
 //                {"do": "face", "target": "/level/m1l1/mouse_trap"}, {"do": "action"},
 //                {"do": "wait", "seconds": 1.5}, {"do": "wait_shown", "target": "/x", "seconds": 30}]}
 //
-// "do" is walk_to (a "target" path or a "point" [x, y, z]), face, action, tap, tap_if_shown, wait, wait_shown,
-// wait_hidden, and the waits on a watcher:
+// "do" is walk_to (a "target" path or a "point" [x, y, z]), face, action, tap, tap_if_shown, wait,
+// wait_shown, wait_hidden, and the waits on a watcher:
 //
 //     {"do": "wait_clear", "target": "/teachers/t/teacher", "point": [x, y, z], "distance": 6, "seconds": 90}
 //     {"do": "wait_near", "target": "/teachers/t/teacher", "point": [x, y, z], "distance": 3, "seconds": 90}

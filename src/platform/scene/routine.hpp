@@ -33,7 +33,8 @@ public:
     Routine(Routine&& o) noexcept : h_(std::exchange(o.h_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
         if (this != &o) {
-            if (h_) h_.destroy();
+            if (h_)
+                h_.destroy();
             h_ = std::exchange(o.h_, {});
         }
         return *this;
@@ -41,7 +42,8 @@ public:
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine() {
-        if (h_) h_.destroy();
+        if (h_)
+            h_.destroy();
     }
 
     // Gives up ownership of the coroutine frame.
@@ -68,8 +70,12 @@ struct WaitFrame {
 };
 
 // Suspends the routine for `seconds` of scaled game time.
-inline WaitSeconds wait(double seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds wait(double seconds) {
+    return WaitSeconds{seconds};
+}
 // Suspends the routine until the next frame.
-inline WaitFrame next_frame() { return WaitFrame{}; }
+inline WaitFrame next_frame() {
+    return WaitFrame{};
+}
 
 }  // namespace pk

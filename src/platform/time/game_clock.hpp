@@ -6,7 +6,7 @@ namespace pk {
 // Frame and fixed-step time of a run, all scaled by the global time scale.
 class GameClock {
 public:
-    static constexpr double k_fixed_step = 0.02;     // game seconds per fixed step
+    static constexpr double k_fixed_step = 0.02;      // game seconds per fixed step
     static constexpr double k_max_frame = 1.0 / 3.0;  // longest real frame delta taken into account
 
     double time_scale() const { return time_scale_; }

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "platform/anim/anim_clip.hpp"
@@ -54,6 +55,10 @@ struct BadClip {
     const char* json;
     const char* message;  // after "FILE: "
 };
+
+void PrintTo(const BadClip& c, std::ostream* os) {
+    *os << c.json;
+}
 
 class AnimClipBadFile : public ::testing::TestWithParam<BadClip> {
 protected:

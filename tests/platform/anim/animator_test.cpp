@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,10 @@ struct TransitionCase {
     const char* label;
     std::vector<Step> steps;
 };
+
+void PrintTo(const TransitionCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class AnimatorTransitions : public AnimRun, public ::testing::WithParamInterface<TransitionCase> {};
 
@@ -226,6 +231,10 @@ struct BadAnimator {
     const char* component;
     const char* message;
 };
+
+void PrintTo(const BadAnimator& c, std::ostream* os) {
+    *os << c.component;
+}
 
 class AnimatorBadScene : public AnimRun, public ::testing::WithParamInterface<BadAnimator> {};
 

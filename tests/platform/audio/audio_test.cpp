@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -196,6 +197,10 @@ struct BadSource {
     const char* message;
 };
 
+void PrintTo(const BadSource& c, std::ostream* os) {
+    *os << c.component;
+}
+
 class AudioBadScene : public AudioSources, public ::testing::WithParamInterface<BadSource> {};
 
 TEST_P(AudioBadScene, fails_the_load_naming_the_object) {
@@ -250,6 +255,10 @@ struct MixCase {
     float listener;
     float expect;  // every output sample, before soft clipping
 };
+
+void PrintTo(const MixCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class AudioMixerSums : public ::testing::TestWithParam<MixCase> {};
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 
 #include "tests/platform/ui/ui_fixture.hpp"
 
@@ -13,6 +14,10 @@ struct StickCase {
     float dx, dy;  // reference pixels from the centre, +y down
     float x, y;    // expected stick, +y forward
 };
+
+void PrintTo(const StickCase& c, std::ostream* os) {
+    *os << "stick at (" << c.dx << ", " << c.dy << ")";
+}
 
 class InputStick : public ::testing::TestWithParam<StickCase> {};
 
@@ -108,6 +113,15 @@ struct KeyCase {
     float move_x, move_y;
     bool action, pause;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "held";
+    for (Key k : c.held)
+        *os << ' ' << static_cast<int>(k);
+    *os << ", down";
+    for (Key k : c.down)
+        *os << ' ' << static_cast<int>(k);
+}
 
 class InputKeys : public ::testing::TestWithParam<KeyCase> {};
 

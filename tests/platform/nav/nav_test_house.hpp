@@ -29,34 +29,35 @@ public:
     }
 };
 
-// The collider types the scenes use (unless the physics side registered them already), NavAgent and the
-// walker above.
 // A field declared on Collider, as a member pointer of the derived type the registry wants.
 template <class T, class F>
 F T::*collider_field(F Collider::*m) {
     return static_cast<F T::*>(m);
 }
 
+// The walker above (a GameRun has registered everything else).
+inline void register_nav_test_walker(ComponentRegistry& r) {
+    r.add<NavTestWalker>("NavTestWalker").field("target", &NavTestWalker::target);
+}
+
+// For a bare engine (the navigation benchmark): the collider types the scenes use, with only the fields
+// navigation reads, NavAgent and the walker.
 inline void register_nav_test_types(ComponentRegistry& r) {
     register_nav_components(r);
-    if (!r.find("BoxCollider"))
-        r.add<BoxCollider>("BoxCollider")
-            .field("center", collider_field<BoxCollider>(&Collider::center))
-            .field("size", &BoxCollider::size)
-            .field("nav", collider_field<BoxCollider>(&Collider::nav));
-    if (!r.find("SphereCollider"))
-        r.add<SphereCollider>("SphereCollider")
-            .field("center", collider_field<SphereCollider>(&Collider::center))
-            .field("radius", &SphereCollider::radius)
-            .field("nav", collider_field<SphereCollider>(&Collider::nav));
-    if (!r.find("CapsuleCollider"))
-        r.add<CapsuleCollider>("CapsuleCollider")
-            .field("center", collider_field<CapsuleCollider>(&Collider::center))
-            .field("radius", &CapsuleCollider::radius)
-            .field("height", &CapsuleCollider::height)
-            .field("nav", collider_field<CapsuleCollider>(&Collider::nav));
-    if (!r.find("NavTestWalker"))
-        r.add<NavTestWalker>("NavTestWalker").field("target", &NavTestWalker::target);
+    r.add<BoxCollider>("BoxCollider")
+        .field("center", collider_field<BoxCollider>(&Collider::center))
+        .field("size", &BoxCollider::size)
+        .field("nav", collider_field<BoxCollider>(&Collider::nav));
+    r.add<SphereCollider>("SphereCollider")
+        .field("center", collider_field<SphereCollider>(&Collider::center))
+        .field("radius", &SphereCollider::radius)
+        .field("nav", collider_field<SphereCollider>(&Collider::nav));
+    r.add<CapsuleCollider>("CapsuleCollider")
+        .field("center", collider_field<CapsuleCollider>(&Collider::center))
+        .field("radius", &CapsuleCollider::radius)
+        .field("height", &CapsuleCollider::height)
+        .field("nav", collider_field<CapsuleCollider>(&Collider::nav));
+    register_nav_test_walker(r);
 }
 
 struct HouseLayout {

@@ -1,5 +1,5 @@
 #pragma once
-// A headless run with navigation installed, for the navigation tests.
+// A headless game run (navigation installed, as in the game) for the navigation tests.
 
 #include <gtest/gtest.h>
 
@@ -12,10 +12,7 @@ namespace pk::test {
 
 class NavRun {
 public:
-    NavRun() {
-        register_nav_test_types(run.engine().registry());
-        install_nav(run.engine());
-    }
+    NavRun() { register_nav_test_walker(run.engine().registry()); }
     // Loads the house (and `extra` root objects) as scene `name`.
     void load_house(const HouseLayout& h = {}, const nlohmann::json& extra = nlohmann::json::array(),
                     const std::string& name = "house") {

@@ -25,14 +25,15 @@ public:
 
     void trigger_enter(Collider& other) override {
         note("enter", other);
-        if (hide_other_on_enter) other.object().set_shown(false);
+        if (hide_other_on_enter)
+            other.object().set_shown(false);
     }
     void trigger_leave(Collider& other) override { note("leave", other); }
     void contact(Collider& other) override { note("contact", other); }
 
     static void register_type(ComponentRegistry& r) {
-        if (r.find("PhysicsListener")) return;
-        r.add<PhysicsListener>("PhysicsListener").field("hide_other_on_enter", &PhysicsListener::hide_other_on_enter);
+        r.add<PhysicsListener>("PhysicsListener")
+            .field("hide_other_on_enter", &PhysicsListener::hide_other_on_enter);
     }
 
 private:
@@ -43,7 +44,8 @@ private:
 
 class PhysicsRun {
 public:
-    PhysicsRun() : engine_(std::make_unique<Engine>(std::string(PK_SOURCE_DIR) + "/tests/data", make_memory_store())) {
+    PhysicsRun()
+        : engine_(std::make_unique<Engine>(std::string(PK_SOURCE_DIR) + "/tests/data", make_memory_store())) {
         engine_->log().set_stderr(false);
         engine_->log().set_capture(true);
         register_physics_components(engine_->registry());
@@ -64,12 +66,14 @@ public:
     // The object at an absolute path; fails the test when there is none.
     SceneObject& at(const std::string& path) {
         SceneObject* o = scene().find_path(path);
-        if (!o) throw std::runtime_error("no object at " + path);
+        if (!o)
+            throw std::runtime_error("no object at " + path);
         return *o;
     }
     // Runs frames of exactly one fixed step each.
     void steps(int n = 1) {
-        for (int i = 0; i < n; ++i) engine_->frame(0.02);
+        for (int i = 0; i < n; ++i)
+            engine_->frame(0.02);
     }
     // The journal written since the last take.
     std::vector<std::string> take() { return std::exchange(PhysicsListener::journal, {}); }
@@ -80,6 +84,8 @@ private:
 };
 
 // A scene of `objects` (a JSON array body, without the brackets).
-inline std::string scene_of(const std::string& objects) { return R"({"objects": [)" + objects + "]}"; }
+inline std::string scene_of(const std::string& objects) {
+    return R"({"objects": [)" + objects + "]}";
+}
 
 }  // namespace pk::test

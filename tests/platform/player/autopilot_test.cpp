@@ -15,19 +15,13 @@
 namespace pk::test {
 namespace {
 
-// A run of the test house: physics, navigation, input with the autopilot as its provider.
+// A game run of the test house, the autopilot feeding its input.
 class TestHouse {
 public:
     explicit TestHouse(uint64_t seed = 1) {
         auto& e = run.engine();
-        register_physics_components(e.registry());
-        register_nav_components(e.registry());
-        if (!e.registry().find("FirstPersonController"))
-            FirstPersonController::register_type(e.registry());
         register_test_house(e.registry());
-        install_physics(e);
-        install_nav(e);
-        InputModule& input = install_input(e, InputConfig{});
+        auto& input = *static_cast<InputModule*>(e.context().module_by_type.at(typeid(InputModule)));
         auto pilot = std::make_unique<Autopilot>();
         autopilot = pilot.get();
         autopilot->set_reporter([this](const std::string& l) { run.log().line(l); });

@@ -22,14 +22,17 @@ public:
     SceneObject* hinge = nullptr;
     bool in_zone = false, open = false;
     void trigger_enter(Collider& other) override {
-        if (other.object().has_tag("Player")) in_zone = true;
+        if (other.object().has_tag("Player"))
+            in_zone = true;
     }
     void trigger_leave(Collider& other) override {
-        if (other.object().has_tag("Player")) in_zone = false;
+        if (other.object().has_tag("Player"))
+            in_zone = false;
     }
     void update() override {
         auto* in = scene().module<InputModule>();
-        if (!in || !in_zone || !in->snapshot().action_pressed || !hinge) return;
+        if (!in || !in_zone || !in->snapshot().action_pressed || !hinge)
+            return;
         open = !open;
         hinge->set_local_euler({0, open ? -90.0f : 0.0f, 0});
         log().line(open ? "door opened" : "door closed");
@@ -39,8 +42,12 @@ public:
 class TestZoneLog : public Component {
 public:
     std::string text;
-    void trigger_enter(Collider& other) override { log().line("enter " + text + " by " + other.object().name()); }
-    void trigger_leave(Collider& other) override { log().line("leave " + text + " by " + other.object().name()); }
+    void trigger_enter(Collider& other) override {
+        log().line("enter " + text + " by " + other.object().name());
+    }
+    void trigger_leave(Collider& other) override {
+        log().line("leave " + text + " by " + other.object().name());
+    }
 };
 
 class TestPatrol : public Component {
@@ -50,7 +57,8 @@ public:
     double last_report = 0;
     void update() override {
         auto* agent = object().get<NavAgent>();
-        if (!agent || points.empty()) return;
+        if (!agent || points.empty())
+            return;
         Vec3 goal = points[next]->position();
         Vec3 d = object().position() - goal;
         if (std::sqrt(d.x * d.x + d.z * d.z) < 0.5f) {
@@ -69,7 +77,6 @@ public:
 };
 
 inline void register_test_house(ComponentRegistry& r) {
-    if (r.find("TestActionDoor")) return;
     r.add<TestActionDoor>("TestActionDoor").field("hinge", &TestActionDoor::hinge);
     r.add<TestZoneLog>("TestZoneLog").field("text", &TestZoneLog::text);
     r.add<TestPatrol>("TestPatrol").field("points", &TestPatrol::points);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <ostream>
 
 #include "platform/app/log.hpp"
 #include "platform/audio/audio_source.hpp"
@@ -39,6 +40,10 @@ struct StoredCase {
     int expected;
     bool warned;
 };
+
+void PrintTo(const StoredCase& c, std::ostream* os) {
+    *os << c.key << " stored as " << c.stored;
+}
 
 class PlayerSettingsLoad : public ::testing::TestWithParam<StoredCase> {};
 

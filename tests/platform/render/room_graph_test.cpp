@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/engine.hpp"
 #include "platform/base/error.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/render/components.hpp"
 #include "platform/render/render.hpp"
 #include "platform/store/progress_store.hpp"

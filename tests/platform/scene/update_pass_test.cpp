@@ -38,8 +38,6 @@ public:
     }
 
     static void register_type(ComponentRegistry& r) {
-        if (r.find("Switcher"))
-            return;
         r.add<Switcher>("Switcher").field("target", &Switcher::target).field("action", &Switcher::action);
     }
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "platform/base/error.hpp"
 #include "tests/platform/ui/ui_fixture.hpp"
 
@@ -29,6 +31,10 @@ struct LayoutCase {
     const char* anchor;
     UiRect expected;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.anchor << " on " << c.w << "x" << c.h;
+}
 
 class UiLayout : public ::testing::TestWithParam<LayoutCase> {};
 
