@@ -1,8 +1,8 @@
 #include "flow/flow.hpp"
 
 #include "flow/char_caught.hpp"
-#include "flow/feedback.hpp"
 #include "flow/controller/level_handeling.hpp"
+#include "flow/feedback.hpp"
 #include "flow/first_play_card.hpp"
 #include "flow/level_badge.hpp"
 #include "flow/level_end.hpp"

@@ -16,7 +16,6 @@
 #include "platform/core/link_settings.hpp"
 #include "platform/core/log_line.hpp"
 #include "platform/core/settings.hpp"
-#include "platform/core/link_settings.hpp"
 #include "platform/input/input.hpp"
 #include "platform/nav/nav.hpp"
 #include "platform/nav/nav_world.hpp"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "main/bootstrap.hpp"
-#include "platform/core/engine.hpp"
 #include "platform/base/error.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/nav/nav_mesh.hpp"
 #include "platform/nav/nav_world.hpp"

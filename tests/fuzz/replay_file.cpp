@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/core/engine.hpp"
 #include "platform/base/error.hpp"
+#include "platform/core/engine.hpp"
 #include "platform/input/input_provider.hpp"
 #include "platform/input/input_snapshot.hpp"
 #include "platform/scene/scene.hpp"

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/base/error.hpp"
+#include "platform/base/input_file.hpp"
 #include "platform/core/engine.hpp"
-#include "platform/core/input_file.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/store/progress_store.hpp"
 #include "platform/store/sqlite_tools.hpp"

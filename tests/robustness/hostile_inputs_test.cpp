@@ -13,7 +13,7 @@
 
 #include "platform/anim/anim_clip.hpp"
 #include "platform/base/error.hpp"
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 #include "platform/core/settings.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/walkthrough.hpp"

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "flow/keys/keys.hpp"
 #include "flow/controller/level_handeling.hpp"
+#include "flow/keys/keys.hpp"
 #include "flow/settings_screen.hpp"
 #include "platform/scene/scene.hpp"
 #include "tests/rewards/menu_run.hpp"

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/error.hpp"
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 
 namespace pk {
 

@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/app/app_services.hpp"
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 
 namespace pk {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/base/charconv.hpp"
 #include "platform/base/error.hpp"
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 
 namespace pk {
 

@@ -13,7 +13,7 @@
 
 #include "platform/app/log.hpp"
 #include "platform/base/error.hpp"
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/nav/nav_mesh_impl.hpp"
 #include "platform/physics/collider.hpp"

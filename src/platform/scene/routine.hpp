@@ -8,9 +8,9 @@
 //         animator->set_bool("is_pick", true);
 //     }
 
-#include "platform/base/coroutine.hpp"
 #include <exception>
 #include <utility>
+#include "platform/base/coroutine.hpp"
 
 namespace pk {
 

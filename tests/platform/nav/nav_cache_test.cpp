@@ -9,7 +9,7 @@
 
 #include <recastnavigation/DetourNavMesh.h>
 
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 
 #include "tests/platform/nav/nav_test_run.hpp"
 

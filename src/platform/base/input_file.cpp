@@ -1,4 +1,4 @@
-#include "platform/core/input_file.hpp"
+#include "platform/base/input_file.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
