@@ -35,12 +35,6 @@ public:
     pk::AudioSystem& audio() { return *engine().scene()->module<pk::AudioSystem>(); }
 
     // The object at an absolute path, shown or not; fails the test when there is none.
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     bool shown(const std::string& path) { return at(path).shown(); }
     const std::string& text(const std::string& path) { return at(path).get<pk::Text>()->text; }
 

@@ -362,12 +362,6 @@ public:
         frame();
     }
 
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     DoorControl& doors() { return *at("/player").get<DoorControl>(); }
     camera_raycast& camera() { return *at("/player/camera").get<camera_raycast>(); }
     pk::Animator& anim(const std::string& path) { return *at(path).get<pk::Animator>(); }

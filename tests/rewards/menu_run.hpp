@@ -71,12 +71,6 @@ public:
     }
 
     // The object at an absolute path, shown or not; throws when there is none.
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     bool shown(const std::string& path) { return at(path).shown(); }
     // The object's own flag, whatever its parents.
     bool shown_self(const std::string& path) { return at(path).shown_self(); }

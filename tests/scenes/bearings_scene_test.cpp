@@ -31,11 +31,6 @@ using n_level_handeling::level_handeling;
 
 class BearingsRun : public pk::test::GameDataRun {
 public:
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        EXPECT_NE(nullptr, o) << path;
-        return *o;
-    }
     // Loads the level and hands it over to the player (as the end of its intro does).
     void hand_over(int mode, int level) {
         store().set(keys::SelectMode, mode);

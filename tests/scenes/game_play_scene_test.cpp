@@ -44,12 +44,6 @@ public:
         load("game_play");
     }
 
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     const std::string& text(const std::string& path) { return at(path).get<pk::Text>()->text; }
 };
 

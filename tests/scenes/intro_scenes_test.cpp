@@ -27,13 +27,6 @@ namespace {
 
 class IntroRun : public pk::test::GameDataRun {
 public:
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-
     template <class T>
     T& comp(const std::string& path) {
         T* c = at(path).get<T>();

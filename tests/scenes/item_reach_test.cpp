@@ -95,13 +95,6 @@ public:
         world = scene().system<pk::PhysicsWorld>();
     }
 
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
-
     // Swings a door of the house (the wardrobe's, the cupboard's) open and lets it finish.
     void open(const std::string& path) {
         auto* anim = at(path).get<pk::Animator>();

@@ -33,12 +33,6 @@ public:
         store().set(keys::SelectLevel, level);
         load("game_play");
     }
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
 };
 
 // Up to the hand-over: the briefing's OK, and the play controls shown.

@@ -37,12 +37,6 @@ public:
         store().set(keys::SelectLevel, level);
         load("game_play");
     }
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     DoorControl& doors() { return *at("/player").get<DoorControl>(); }
 
     // Plays up to the hand-over: the briefing's OK, the whole intro, the play controls shown. `each` runs

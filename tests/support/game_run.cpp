@@ -84,4 +84,11 @@ SceneObject& GameRun::object(const std::string& name) {
     return *o;
 }
 
+SceneObject& GameRun::at(const std::string& path) {
+    SceneObject* o = scene().find_path(path);
+    if (!o)
+        throw std::runtime_error("no object at " + path);
+    return *o;
+}
+
 }  // namespace pk::test

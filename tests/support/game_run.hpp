@@ -42,6 +42,8 @@ public:
     std::vector<std::string> log_texts() const;
     // The first shown object of this name; fails the test when there is none.
     SceneObject& object(const std::string& name);
+    // The object at `path` in the loaded scene, shown or not; throws naming the path when there is none.
+    SceneObject& at(const std::string& path);
     // Every play and stop of the run's audio sources: the run's audio output records them.
     RecordingAudio& audio_record() { return *audio_record_; }
 

@@ -86,12 +86,6 @@ public:
 
     void load_objects(const json& objects) { load_text("test_scene", json{{"objects", objects}}.dump()); }
 
-    pk::SceneObject& at(const std::string& path) {
-        pk::SceneObject* o = scene().find_path(path);
-        if (!o)
-            throw std::runtime_error("no object at " + path);
-        return *o;
-    }
     pk::Animator& anim(const std::string& path) { return *at(path).get<pk::Animator>(); }
     bool param(const std::string& path, const std::string& name) { return anim(path).get_bool(name); }
     pk::NavAgent* agent(const std::string& path) { return at(path).get<pk::NavAgent>(); }
