@@ -33,9 +33,7 @@ class BearingsRun : public pk::test::GameDataRun {
 public:
     // Loads the level and hands it over to the player (as the end of its intro does).
     void hand_over(int mode, int level) {
-        store().set(keys::SelectMode, mode);
-        store().set(keys::SelectLevel, level);
-        load("game_play");
+        start_level(mode, level);
         frame();
         level_handeling::Instance->ShowPlayer();
         frame();
@@ -54,9 +52,7 @@ TEST(BearingsScene, the_first_play_card_greets_only_the_first_play_of_level_1) {
                      std::to_string(c.level1_skip));
         BearingsRun run;
         run.store().set(keys::Level1Skp, c.level1_skip);
-        run.store().set(keys::SelectMode, c.mode);
-        run.store().set(keys::SelectLevel, c.level);
-        run.load("game_play");
+        run.start_level(c.mode, c.level);
         run.advance(1.0);
         EXPECT_FALSE(run.at("/ui/first_play/card").shown()) << "before the hand-over";
         level_handeling::Instance->ShowPlayer();
@@ -97,9 +93,7 @@ TEST(BearingsScene, the_exit_beacon_shows_once_the_prank_is_done_and_never_in_a_
 // Plays mode 1 level 1's walkthrough until the trap is in reach under the crosshair, then on to its pick-up.
 TEST(BearingsScene, the_trap_glows_while_the_crosshair_is_on_it) {
     BearingsRun run;
-    run.store().set(keys::SelectMode, 1);
-    run.store().set(keys::SelectLevel, 1);
-    run.load("game_play");
+    run.start_level(1, 1);
     pk::Autopilot& pilot = run.install_autopilot();
     pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / "m1l1.json");
     pk::SceneObject& trap = run.at("/levels/level_m1l1/mouse_trap");

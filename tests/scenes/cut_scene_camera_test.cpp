@@ -172,9 +172,7 @@ TEST(CutSceneCameras, every_cut_scene_frames_the_teacher_from_outside_every_coll
     for (const CutSceneCase& c : cases()) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
         CutSceneRun run;
-        run.store().set(keys::SelectMode, c.mode);
-        run.store().set(keys::SelectLevel, c.level);
-        run.load("game_play");
+        run.start_level(c.mode, c.level);
         pk::Autopilot& pilot = run.install_autopilot();
         pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / c.walkthrough);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/keys/keys.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/player/autopilot.hpp"
 #include "platform/player/ui_locator.hpp"
@@ -18,6 +19,14 @@ namespace pk::test {
 class GameDataRun : public GameRun {
 public:
     GameDataRun() : GameRun(game_data_dir()) {}
+
+    // Picks mode `mode`, level `level` in the store and loads the gameplay scene, as the level selection
+    // does.
+    void start_level(int mode, int level) {
+        store().set(keys::SelectMode, mode);
+        store().set(keys::SelectLevel, level);
+        load("game_play");
+    }
 
     // Hands the input to an autopilot that taps buttons where the UI lays them out; returns it.
     Autopilot& install_autopilot() {

@@ -37,13 +37,6 @@ using n_level_handeling::level_handeling;
 // The game's own data, started at a level.
 class SceneRun : public pk::test::GameDataRun {
 public:
-    // Picks the level and loads the gameplay scene.
-    void start_level(int mode, int level) {
-        store().set(keys::SelectMode, mode);
-        store().set(keys::SelectLevel, level);
-        load("game_play");
-    }
-
     const std::string& text(const std::string& path) { return at(path).get<pk::Text>()->text; }
 };
 

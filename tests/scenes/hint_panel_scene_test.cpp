@@ -19,9 +19,7 @@ namespace {
 TEST(HintPanelScene, a_bought_hint_shows_the_levels_marker) {
     pk::test::GameDataRun run;
     run.store().set(keys::TotalStars, 5);
-    run.store().set(keys::SelectMode, 1);
-    run.store().set(keys::SelectLevel, 1);
-    run.load("game_play");
+    run.start_level(1, 1);
     run.frame();
     auto hints = run.scene().all_of<level_hint>();
     ASSERT_EQ(hints.size(), 1u);
@@ -46,9 +44,7 @@ TEST(HintPanelScene, no_hint_marker_pokes_through_a_ceiling) {
     if (!run.engine().registry().find("MeshRenderer"))
         pk::register_render_components(run.engine().registry());
     run.engine().begin_run(1);
-    run.store().set(keys::SelectMode, 1);
-    run.store().set(keys::SelectLevel, 1);
-    run.load("game_play");
+    run.start_level(1, 1);
     pk::SceneObject* hints = run.scene().find_path("/hints");
     ASSERT_NE(nullptr, hints);
     std::vector<pk::MeshRenderer*> ceilings;

@@ -186,9 +186,7 @@ TEST(IntroScenes, each_intro_plays_its_route_to_the_stop_and_hands_over_at_its_l
     for (const IntroCase& c : cases()) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
         IntroRun run;
-        run.store().set(keys::SelectMode, c.mode);
-        run.store().set(keys::SelectLevel, c.level);
-        run.load("game_play");
+        run.start_level(c.mode, c.level);
         const std::string cut = "/cut_scenes/" + c.cut_scene;
         pk::SceneObject& cut_scene = run.at(cut);
         pk::SceneObject& ok = run.at("/ui/briefing/card/ok_btn");

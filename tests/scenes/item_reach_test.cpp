@@ -76,9 +76,7 @@ public:
         if (!reg.find("MeshRenderer"))
             pk::register_render_components(reg);
         engine().begin_run(1);
-        store().set(keys::SelectMode, mode);
-        store().set(keys::SelectLevel, level);
-        load("game_play");
+        start_level(mode, level);
         // Straight to the hand-over: the level's objects shown, the player in the house, and no teacher to
         // come by and catch him while he stands about.
         frame();

@@ -169,9 +169,7 @@ TEST(LevelsScenario, autopilot_plays_each_level_from_a_fresh_store_to_its_level_
     for (const LevelCase& c : cases()) {
         SCOPED_TRACE("mode " + std::to_string(c.mode) + " level " + std::to_string(c.level));
         LevelRun run;
-        run.store().set(keys::SelectMode, c.mode);
-        run.store().set(keys::SelectLevel, c.level);
-        run.load("game_play");
+        run.start_level(c.mode, c.level);
         pk::Autopilot& pilot = run.install_autopilot();
         pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / c.walkthrough);
 
@@ -239,9 +237,7 @@ nlohmann::json steps_to_press(const std::string& file, const std::string& item) 
 // is done.
 template <class F>
 void play_steps(LevelRun& run, int mode, int level, const nlohmann::json& steps, F each_frame) {
-    run.store().set(keys::SelectMode, mode);
-    run.store().set(keys::SelectLevel, level);
-    run.load("game_play");
+    run.start_level(mode, level);
     pk::Autopilot& pilot = run.install_autopilot();
     pk::load_walkthrough_text(pilot, nlohmann::json{{"steps", steps}}.dump(), "edge case steps");
     for (int i = 0; i < 60 * 300 && !pilot.idle(); ++i) {

@@ -28,11 +28,7 @@ using n_level_handeling::level_handeling;
 
 class PatrolRun : public pk::test::GameDataRun {
 public:
-    PatrolRun(int mode, int level) {
-        store().set(keys::SelectMode, mode);
-        store().set(keys::SelectLevel, level);
-        load("game_play");
-    }
+    PatrolRun(int mode, int level) { start_level(mode, level); }
 };
 
 // Up to the hand-over: the briefing's OK, and the play controls shown.

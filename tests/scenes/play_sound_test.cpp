@@ -30,9 +30,7 @@ struct Quiet {
 
 Quiet play_level(int mode, int level, const std::string& walkthrough) {
     SoundRun run;
-    run.store().set(keys::SelectMode, mode);
-    run.store().set(keys::SelectLevel, level);
-    run.load("game_play");
+    run.start_level(mode, level);
     pk::Autopilot& pilot = run.install_autopilot();
     pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / walkthrough);
     double from = -1, to = -1;

@@ -32,11 +32,7 @@ using pk::Vec3;
 
 class DoorsRun : public pk::test::GameDataRun {
 public:
-    DoorsRun(int mode, int level) {
-        store().set(keys::SelectMode, mode);
-        store().set(keys::SelectLevel, level);
-        load("game_play");
-    }
+    DoorsRun(int mode, int level) { start_level(mode, level); }
     DoorControl& doors() { return *at("/player").get<DoorControl>(); }
 
     // Plays up to the hand-over: the briefing's OK, the whole intro, the play controls shown. `each` runs

@@ -59,9 +59,7 @@ TEST_P(UnevenFrames, every_level_completes) {
         const std::string name = "m" + std::to_string(l.mode) + "l" + std::to_string(l.level);
         SCOPED_TRACE(name);
         FrameRun run;
-        run.store().set(keys::SelectMode, l.mode);
-        run.store().set(keys::SelectLevel, l.level);
-        run.load("game_play");
+        run.start_level(l.mode, l.level);
         pk::Autopilot& pilot = run.install_autopilot();
         pk::load_walkthrough(pilot, pk::test::game_data_dir() / "walkthroughs" / (name + ".json"));
         bool ended = false;
