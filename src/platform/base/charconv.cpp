@@ -1,5 +1,6 @@
 #include "platform/base/charconv.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,7 @@ namespace {
 std::to_chars_result put(char* first, char* last, const std::string& text) {
     if (static_cast<size_t>(last - first) < text.size())
         return {last, std::errc::value_too_large};
-    std::memcpy(first, text.data(), text.size());
+    std::copy(text.begin(), text.end(), first);
     return {first + text.size(), std::errc{}};
 }
 

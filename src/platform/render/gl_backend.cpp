@@ -29,6 +29,11 @@ namespace pk {
 
 namespace {
 
+// GL takes offsets into the bound buffer as pointers.
+const void* buffer_offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
+
 constexpr int k_shadow_size = 1024;
 // The sun's box moves in steps of this many shadow-map texels, so a camera that moves a little leaves it
 // where it was and the map of the static scene can be kept.
@@ -459,8 +464,7 @@ private:
 
     void attrib(GLuint index, GLint size, GLsizei stride, size_t offset) {
         gl_.EnableVertexAttribArray(index);
-        gl_.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride,
-                                reinterpret_cast<const void*>(offset));
+        gl_.VertexAttribPointer(index, size, GL_FLOAT, GL_FALSE, stride, buffer_offset(offset));
     }
 
     // ---- meshes and batches ----------------------------------------------------------------------------
@@ -563,7 +567,7 @@ private:
             if (calls == 0)
                 gl_.BindVertexArray(g.vao);
             gl_.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
-                             reinterpret_cast<const void*>(static_cast<size_t>(first) * sizeof(uint32_t)));
+                             buffer_offset(static_cast<size_t>(first) * sizeof(uint32_t)));
             ++calls;
             triangles += count / 3;
             count = 0;

@@ -379,7 +379,7 @@ const AtlasRegion* UiFonts::ring(int diameter, int thickness) {
             // Coverage of the band [inner, outer] with a one-texel soft edge on both sides.
             float a = std::clamp(outer - d, 0.0f, 1.0f) * std::clamp(d - inner, 0.0f, 1.0f);
             atlas_.alpha[static_cast<size_t>(r.y + y) * atlas_.width + r.x + x] =
-                static_cast<uint8_t>(a * 255.0f + 0.5f);
+                static_cast<uint8_t>(std::lround(a * 255.0f));
         }
     }
     ++atlas_.version;
