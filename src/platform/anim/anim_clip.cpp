@@ -5,6 +5,7 @@
 
 #include "platform/base/error.hpp"
 #include "platform/base/input_file.hpp"
+#include "platform/scene/json_value.hpp"
 
 namespace pk {
 
@@ -175,36 +176,6 @@ AnimClip clip_from(const Value& v, std::string name, bool named) {
     if (c.loop && c.length <= 0)
         bad("/length", "a looping clip needs a length above 0");
     return c;
-}
-
-Value to_value(const nlohmann::json& j) {
-    using Json = nlohmann::json;
-    switch (j.type()) {
-    case Json::value_t::boolean:
-        return Value::of_bool(j.get<bool>());
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        return Value::of_int(j.get<int64_t>());
-    case Json::value_t::number_float:
-        return Value::of_float(j.get<double>());
-    case Json::value_t::string:
-        return Value::of_string(j.get<std::string>());
-    case Json::value_t::array: {
-        std::vector<Value> a;
-        a.reserve(j.size());
-        for (auto& e : j)
-            a.push_back(to_value(e));
-        return Value::of_array(std::move(a));
-    }
-    case Json::value_t::object: {
-        std::map<std::string, Value> o;
-        for (auto it = j.begin(); it != j.end(); ++it)
-            o.emplace(it.key(), to_value(it.value()));
-        return Value::of_object(std::move(o));
-    }
-    default:
-        return Value::null();
-    }
 }
 
 // Index of the key segment holding `t`, and how far along it `t` lies.
