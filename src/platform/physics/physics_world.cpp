@@ -365,6 +365,100 @@ struct NearestSolidRay : btBroadphaseRayCallback {
     Vec3 normal{};
 };
 
+// Plane geometry on the floor (x, z) for the level walk against a box's footprint.
+struct Vec2f {
+    float x = 0, y = 0;
+};
+Vec2f operator+(Vec2f a, Vec2f b) {
+    return {a.x + b.x, a.y + b.y};
+}
+Vec2f operator-(Vec2f a, Vec2f b) {
+    return {a.x - b.x, a.y - b.y};
+}
+Vec2f operator*(Vec2f a, float k) {
+    return {a.x * k, a.y * k};
+}
+Vec2f operator/(Vec2f a, float k) {
+    return {a.x / k, a.y / k};
+}
+float dot2(Vec2f a, Vec2f b) {
+    return a.x * b.x + a.y * b.y;
+}
+float length2d(Vec2f a) {
+    return std::sqrt(dot2(a, a));
+}
+
+// Distance from `p` to the rectangle of half extents `half` about the origin (0 inside).
+float footprint_distance(Vec2f p, Vec2f half) {
+    const float dx = std::max(std::abs(p.x) - half.x, 0.0f), dy = std::max(std::abs(p.y) - half.y, 0.0f);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// Distance from the point `c` to the segment a..b.
+float point_segment_distance(Vec2f c, Vec2f a, Vec2f b) {
+    const Vec2f ab = b - a;
+    const float len_sq = dot2(ab, ab);
+    const float t = len_sq > 0 ? std::clamp(dot2(c - a, ab) / len_sq, 0.0f, 1.0f) : 0.0f;
+    return length2d(a + ab * t - c);
+}
+
+// The ray a + d t enters the rectangle lo..hi at t (from outside, t >= 0); false when it never does.
+bool ray_enters_rect(Vec2f a, Vec2f d, Vec2f lo, Vec2f hi, float& t) {
+    float enter = 0, leave = std::numeric_limits<float>::infinity();
+    const float o[2] = {a.x, a.y}, v[2] = {d.x, d.y}, l[2] = {lo.x, lo.y}, h[2] = {hi.x, hi.y};
+    for (int i = 0; i < 2; ++i) {
+        if (v[i] == 0) {
+            if (o[i] < l[i] || o[i] > h[i])
+                return false;
+            continue;
+        }
+        float t0 = (l[i] - o[i]) / v[i], t1 = (h[i] - o[i]) / v[i];
+        if (t0 > t1)
+            std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    if (enter > leave)
+        return false;
+    t = enter;
+    return true;
+}
+
+// Distance from the segment a..b to the rectangle of half extents `half` about the origin.
+float path_distance(Vec2f a, Vec2f b, Vec2f half) {
+    float t;
+    if (ray_enters_rect(a, b - a, Vec2f{-half.x, -half.y}, half, t) && t <= 1)
+        return 0;
+    float d = std::min(footprint_distance(a, half), footprint_distance(b, half));
+    for (Vec2f corner : {Vec2f{-half.x, -half.y}, Vec2f{half.x, -half.y}, Vec2f{-half.x, half.y}, half})
+        d = std::min(d, point_segment_distance(corner, a, b));
+    return d;
+}
+
+// Where the ray a + d t, from outside, first meets the rectangle of half extents `half` rounded by `rho`
+// (the two rectangles grown by rho along one axis, and a circle at each corner); infinity when it never does.
+float rounded_entry(Vec2f a, Vec2f d, Vec2f half, float rho) {
+    float best = std::numeric_limits<float>::infinity(), t;
+    if (ray_enters_rect(a, d, Vec2f{-half.x - rho, -half.y}, Vec2f{half.x + rho, half.y}, t))
+        best = std::min(best, t);
+    if (ray_enters_rect(a, d, Vec2f{-half.x, -half.y - rho}, Vec2f{half.x, half.y + rho}, t))
+        best = std::min(best, t);
+    const float dd = dot2(d, d);
+    if (dd == 0)
+        return best;
+    for (Vec2f corner : {Vec2f{-half.x, -half.y}, Vec2f{half.x, -half.y}, Vec2f{-half.x, half.y}, half}) {
+        const Vec2f f = a - corner;
+        const float bq = dot2(f, d), cq = dot2(f, f) - rho * rho;
+        const float disc = bq * bq - dd * cq;
+        if (disc < 0)
+            continue;
+        const float enter = (-bq - std::sqrt(disc)) / dd;
+        if (enter >= 0)
+            best = std::min(best, enter);
+    }
+    return best;
+}
+
 struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     LayerMask layers = k_all_layers;
     const SceneObject* ignore = nullptr;
@@ -378,6 +472,11 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     float drop = 0;
     float radius = 0;
     Vec3 bottom{};
+    // A level walk (zero `walk_length` for any other sweep): the capsule's centre at the start, the
+    // horizontal motion and its length, and half the length of the segment its radius rounds.
+    float walk_length = 0;
+    Vec3 centre{}, motion{};
+    float half_segment = 0;
 
     enum class Drop { Miss, Hit, Unsure };
 
@@ -389,7 +488,82 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
         // one sweep a standing or walking capsule makes every step; it is solved here in closed form instead.
         if (drop > 0 && b.dims.kind == Collider::Shape::Box)
             return const_cast<NearestSolidSweep*>(this)->drop_onto_box(b) == Drop::Unsure;
+        // The same holds for the walk along the floor, the other sweep every walking step makes.
+        if (walk_length > 0 && b.dims.kind == Collider::Shape::Box)
+            return const_cast<NearestSolidSweep*>(this)->walk_into_box(b) == Drop::Unsure;
         return true;
+    }
+
+    // Keeps the nearest hit, the earlier collider of the scene on a tie.
+    void keep(Body& b, float fraction, const Vec3& n, const Vec3& q, float m) {
+        bool closer = fraction < m_closestHitFraction ||
+                      (best && fraction == m_closestHitFraction && b.seq < best->seq);
+        if (!best || closer) {
+            best = &b;
+            m_closestHitFraction = fraction;
+            normal = bt(b.rotation.rotate(n));
+            point = bt(b.center + b.rotation.rotate(q + n * m));
+        }
+    }
+
+    // A level walk against a box whose up axis is the world's. The capsule's segment is upright and the box
+    // level, so their gap splits into a height apart that the walk never changes and a distance across the
+    // floor: the walk is a point against the box's footprint rounded by what is left of the radius at that
+    // height. Edge cases (touching at the start, grazing, meeting it right at the end) answer Unsure.
+    Drop walk_into_box(Body& b) {
+        constexpr float e = 0.002f;
+        if (walk_length < 0.01f)
+            return Drop::Unsure;
+        Quat inv = b.rotation.inverse();
+        if (std::abs(inv.rotate({0, 1, 0}).y - 1.0f) > 1e-6f)
+            return Drop::Unsure;
+        const Vec3 c = inv.rotate(centre - b.center);
+        const Vec3 v = inv.rotate(motion);
+        const float m = b.shape->getMargin();
+        const Vec3 h = b.dims.half - Vec3{m, m, m};
+        const float r = radius + m;
+        if (h.x < 0 || h.y < 0 || h.z < 0)
+            return Drop::Unsure;
+        const float low = c.y - half_segment, high = c.y + half_segment;
+        const float dy = std::max({0.0f, low - h.y, -h.y - high});
+        if (dy > r + e)
+            return Drop::Miss;
+        if (dy >= r - e)
+            return Drop::Unsure;
+        const float rho = std::sqrt(r * r - dy * dy);
+        // Near contact a gap across the floor grows the full gap by rho / r of itself.
+        const float e2 = e * r / rho;
+        const Vec2f p{c.x, c.z}, w{v.x, v.z};
+        const Vec2f half{h.x, h.z};
+        if (footprint_distance(p, half) <= rho + e2)
+            return Drop::Unsure;
+        const float closest = path_distance(p, p + w, half);
+        if (closest > rho + e2)
+            return Drop::Miss;
+        if (closest >= rho - e2)
+            return Drop::Unsure;
+        const float t = rounded_entry(p, w, half, rho);
+        if (!(t >= 0 && t <= 1) || (1 - t) * walk_length <= e2)
+            return Drop::Unsure;
+        const Vec2f at = p + w * t;
+        const Vec2f q2{std::clamp(at.x, -half.x, half.x), std::clamp(at.y, -half.y, half.y)};
+        const Vec2f across = (at - q2) / rho;
+        // Where the segment overlaps the box in height the touch is a line; its top is what the walk met
+        // (the motor compares it with the height of a step).
+        float qy, ny;
+        if (low > h.y) {
+            qy = h.y;
+            ny = dy;
+        } else if (high < -h.y) {
+            qy = -h.y;
+            ny = -dy;
+        } else {
+            qy = std::min(high, h.y);
+            ny = 0;
+        }
+        const Vec3 n = Vec3{across.x * rho, ny, across.y * rho} / r;
+        keep(b, t, n, {q2.x, qy, q2.y}, m);
+        return Drop::Hit;
     }
 
     // The drop against a box whose up axis is the world's, in the shape Bullet gives it (an inner box
@@ -426,14 +600,7 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
         float fraction = travel / drop;
         Vec3 q{std::clamp(c.x, -h.x, h.x), h.y, std::clamp(c.z, -h.z, h.z)};
         Vec3 n = (Vec3{c.x, h.y + rise, c.z} - q) / r;
-        bool closer = fraction < m_closestHitFraction ||
-                      (best && fraction == m_closestHitFraction && b.seq < best->seq);
-        if (!best || closer) {
-            best = &b;
-            m_closestHitFraction = fraction;
-            normal = bt(b.rotation.rotate(n));
-            point = bt(b.center + b.rotation.rotate(q + n * m));
-        }
+        keep(b, fraction, n, q, m);
         return Drop::Hit;
     }
 
@@ -878,6 +1045,12 @@ std::optional<SweepHit> PhysicsWorld::sweep_capsule(float radius, float height, 
         cb.drop = -motion.y;
         cb.radius = radius;
         cb.bottom = from - Vec3{0, std::max(0.0f, height * 0.5f - radius), 0};
+    } else if (motion.y == 0) {
+        cb.walk_length = motion.length();
+        cb.radius = radius;
+        cb.centre = from;
+        cb.motion = motion;
+        cb.half_segment = std::max(0.0f, height * 0.5f - radius);
     }
     btQuaternion upright(0, 0, 0, 1);
     impl_->world.convexSweepTest(&shape, btTransform(upright, bt(from)), btTransform(upright, bt(to)), cb);

@@ -74,6 +74,119 @@ INSTANTIATE_TEST_SUITE_P(
                            {0, 2, 0}}),
     [](const ::testing::TestParamInfo<Drop>& i) { return std::string(i.param.name); });
 
+struct Walk {
+    const char* name;
+    const char* box;  // the BoxCollider object, named "box"
+    Vec3 from;        // the capsule's centre before a level walk of 2 units along `along`
+    Vec3 along;
+    bool line;  // the capsule's side meets a face or an upright edge: the touch is a vertical line, not a
+                // point
+};
+
+// A level walk is solved in closed form; one slanted by a hair goes through Bullet's own search. Both must
+// meet the same boxes at the same place: a face, a corner head on and at a slant, a box turned about the
+// vertical, one below the capsule's straight side (a step, met by its lower cap) and one above (a shelf, met
+// by its upper cap), a tilted box, a thin scaled one; and both must pass a corner just out of reach and a box
+// beyond the walk. Where the side meets a face or an upright edge, the point is at the top of that line: what
+// the motor compares with the height of a step.
+class PhysicsSweepWalks : public ::testing::TestWithParam<Walk> {};
+
+TEST_P(PhysicsSweepWalks, a_level_walk_meets_what_a_slanted_one_meets) {
+    PhysicsRun run;
+    run.load(scene_of(GetParam().box));
+    run.steps();
+    const Vec3 from = GetParam().from, to = from + GetParam().along.normalized() * 2.0f;
+    auto level = run.world().sweep_capsule(k_radius, k_height, from, to, k_all_layers, nullptr);
+    auto slanted =
+        run.world().sweep_capsule(k_radius, k_height, from, to + Vec3{0, 1e-5f, 0}, k_all_layers, nullptr);
+    ASSERT_EQ(level.has_value(), slanted.has_value());
+    if (!level)
+        return;
+    EXPECT_EQ(level->collider, slanted->collider);
+    EXPECT_NEAR(level->fraction, slanted->fraction, 6e-4f);
+    EXPECT_NEAR(level->normal.x, slanted->normal.x, 0.02f);
+    EXPECT_NEAR(level->normal.y, slanted->normal.y, 0.02f);
+    EXPECT_NEAR(level->normal.z, slanted->normal.z, 0.02f);
+    EXPECT_NEAR(level->point.x, slanted->point.x, 0.02f);
+    EXPECT_NEAR(level->point.z, slanted->point.z, 0.02f);
+    if (!GetParam().line) {
+        EXPECT_NEAR(level->point.y, slanted->point.y, 0.02f);
+        return;
+    }
+    // The line runs from the lower to the upper of the capsule's straight side and the box, both clipped.
+    const Collider& box = *level->collider;
+    const float box_top = box.object().position().y + box.object().lossy_scale().y * 0.5f * 3.0f;
+    const float side_top = from.y + k_height * 0.5f - k_radius;
+    EXPECT_NEAR(level->point.y, std::min(box_top, side_top), 1e-3f);
+}
+
+// A capsule 1.8 tall stands with its centre at y = 1 on a floor at 0.1; the boxes are 3 tall unless said
+// otherwise.
+INSTANTIATE_TEST_SUITE_P(
+    Table, PhysicsSweepWalks,
+    ::testing::Values(
+        Walk{"into_a_wall",
+             R"({"name": "box", "transform": {"position": [1.5, 1.5, 0]},
+                 "components": [{"type": "BoxCollider", "size": [0.2, 3, 4]}]})",
+             {0, 1, 0.3f},
+             {1, 0, 0},
+             true},
+        Walk{"into_a_wall_at_a_slant",
+             R"({"name": "box", "transform": {"position": [1.5, 1.5, 0]},
+                 "components": [{"type": "BoxCollider", "size": [0.2, 3, 4]}]})",
+             {0, 1, -0.5f},
+             {1, 0, 0.7f},
+             true},
+        Walk{"onto_a_corner",
+             R"({"name": "box", "transform": {"position": [1.5, 1.5, 0.65]},
+                 "components": [{"type": "BoxCollider", "size": [1, 3, 1]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             true},
+        Walk{"past_a_corner",
+             R"({"name": "box", "transform": {"position": [1.5, 1.5, 0.86]},
+                 "components": [{"type": "BoxCollider", "size": [1, 3, 1]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             false},
+        Walk{"turned_about_the_vertical",
+             R"({"name": "box", "transform": {"position": [1.5, 1.5, 0.2], "rotation": [0, 30, 0]},
+                 "components": [{"type": "BoxCollider", "size": [1, 3, 1]}]})",
+             {0, 1, 0},
+             {1, 0, 0.1f},
+             true},
+        Walk{"onto_a_step",
+             R"({"name": "box", "transform": {"position": [1.5, 0.2, 0]},
+                 "components": [{"type": "BoxCollider", "size": [1, 0.2, 2]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             false},
+        Walk{"under_a_shelf",
+             R"({"name": "box", "transform": {"position": [1.5, 1.95, 0]},
+                 "components": [{"type": "BoxCollider", "size": [1, 0.2, 2]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             false},
+        Walk{"into_a_tilted_box",
+             R"({"name": "box", "transform": {"position": [1.5, 1.5, 0], "rotation": [20, 0, 0]},
+                 "components": [{"type": "BoxCollider", "size": [1, 3, 1]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             false},
+        Walk{"into_a_thin_scaled_box",
+             R"({"name": "box", "transform": {"position": [1.2, 1.5, 0.1], "scale": [1, 1, 2]},
+                 "components": [{"type": "BoxCollider", "size": [0.05, 3, 1]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             true},
+        Walk{"short_of_a_box_beyond_the_walk",
+             R"({"name": "box", "transform": {"position": [2.9, 1.5, 0]},
+                 "components": [{"type": "BoxCollider", "size": [1, 3, 1]}]})",
+             {0, 1, 0},
+             {1, 0, 0},
+             false}),
+    [](const ::testing::TestParamInfo<Walk>& i) { return std::string(i.param.name); });
+
 TEST(PhysicsSweeps, only_the_nearest_box_of_a_drop_counts_and_ignored_ones_are_skipped) {
     PhysicsRun run;
     run.load(scene_of(R"({"name": "low", "components": [{"type": "BoxCollider", "size": [2, 1, 2]}]},
