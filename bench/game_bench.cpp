@@ -1,12 +1,12 @@
 // The game's simulation cost, headless: a frame of mode 1 level 1 in "game_play" after the hand-over with
 // the player walking, against its floor (the library calls such a frame cannot avoid: the item ray and one
-// crowd update, and per fixed step, 0.83 of them a frame at 60 fps, one capsule sweep of the walk and one
-// trigger step, made straight on the scene's PhysicsWorld and NavWorld); the same frame with 1, 10 and 100
-// patrolling teachers, each with her sight ray, against the same floor per teacher count; the same frame with
-// the house copied 1, 4 and 16 times side by side, a patrolling teacher (the game's teacher prefab, animated)
-// in each copy, against the same floor per copy count; and loading "game_play" (navigation mesh built)
-// against parsing its scene file alone. Goals: within 2x of the floor, and under 1% of a 60 fps frame (167
-// us).
+// crowd update, and per fixed step, 0.83 of them a frame at 60 fps, one capsule sweep of the walk, the
+// capsule moved along it, and one trigger step, made straight on the scene's PhysicsWorld and NavWorld); the
+// same frame with 1, 10 and 100 patrolling teachers, each with her sight ray, against the same floor per
+// teacher count; the same frame with the house copied 1, 4 and 16 times side by side, a patrolling teacher
+// (the game's teacher prefab, animated) in each copy, against the same floor per copy count; and loading
+// "game_play" (navigation mesh built) against parsing its scene file alone. Goals: within 2x of the floor,
+// and under 1% of a 60 fps frame (167 us).
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +28,7 @@
 #include "platform/input/input_provider.hpp"
 #include "platform/nav/nav_agent.hpp"
 #include "platform/nav/nav_world.hpp"
+#include "platform/physics/character_motor.hpp"
 #include "platform/physics/physics_world.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -269,6 +270,16 @@ void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
     const pk::LayerMask solid = pk::k_all_layers;
     double due = 0;  // game time the fixed steps have not yet covered
     long steps = 0;
+    double walked = 0;
+    auto* motor = player->get<pk::CharacterMotor>();
+    if (!motor) {
+        state.SkipWithError("game_bench: the player has no CharacterMotor");
+        return;
+    }
+    const double speed = motor->speed;
+    pk::Vec3 heading = player->forward();
+    heading.y = 0;
+    heading = heading.normalized();
     for (auto _ : state) {
         pk::Vec3 eye = eyes->position();
         benchmark::DoNotOptimize(physics->raycast(eye, eyes->forward(), 3.0f, player));
@@ -280,9 +291,17 @@ void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
                 benchmark::DoNotOptimize(physics->raycast(head, d * (1.0f / len), std::min(len, k_sight), w));
         }
         for (due += k_dt; due >= pk::GameClock::k_fixed_step; due -= pk::GameClock::k_fixed_step) {
-            pk::Vec3 from = player->position() + pk::Vec3{0, 0.9f, 0};
-            pk::Vec3 to = from + player->forward() * static_cast<float>(pk::GameClock::k_fixed_step * 2.0);
-            benchmark::DoNotOptimize(physics->sweep_capsule(0.3f, 1.8f, from, to, solid, player));
+            // He walks to and fro: the sweep's way is taken, and a wall turns him round, so the trigger
+            // step meets his capsule moved as it does in a walk.
+            const pk::Vec3 from = player->position() + pk::Vec3{0, 0.9f, 0};
+            const pk::Vec3 way = heading * static_cast<float>(pk::GameClock::k_fixed_step * speed);
+            const auto hit = physics->sweep_capsule(0.3f, 1.8f, from, from + way, solid, player);
+            if (hit) {
+                heading = heading * -1.0f;
+            } else {
+                player->set_position(player->position() + way);
+                walked += way.length();
+            }
             physics->step();
             ++steps;
         }
@@ -290,6 +309,7 @@ void floor_calls(benchmark::State& state, int teachers, int houses = 0) {
     }
     state.counters["fixed_steps_per_frame"] =
         static_cast<double>(steps) / static_cast<double>(state.iterations());
+    state.counters["player_m_per_frame"] = walked / static_cast<double>(state.iterations());
     engine->shutdown();
 }
 

@@ -1,5 +1,6 @@
 #include "interaction/camera_raycast.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
@@ -69,7 +70,16 @@ const std::array<Row, 28> k_rows = {{
     {"m3l4book",        k_reach,      0, &C::is_M3bookDetect,          Extra::none, {}},
     {"stars",           k_reach,      0, nullptr,                      Extra::star, {}},
 }};
+
 // clang-format on
+
+// The farthest any row reaches.
+const float k_farthest_reach = [] {
+    float farthest = 0;
+    for (const Row& r : k_rows)
+        farthest = std::max(farthest, r.reach);
+    return farthest;
+}();
 
 void write_text(pk::Text* t, const std::string& s) {
     if (t)
@@ -96,7 +106,12 @@ void camera_raycast::update() {
         return;
     in_sight_ = nullptr;
     const pk::SceneObject& self = object();
-    std::optional<pk::RayHit> hit = world->raycast(self.position(), self.forward());
+    // The ray is unlimited, but nothing beyond the farthest reach can win a row: the nearest hit within that
+    // reach is the unlimited ray's nearest hit whenever one can matter. Past it, the unlimited ray is cast
+    // only when a look-away is due, where hitting something far and hitting nothing differ.
+    std::optional<pk::RayHit> hit = world->raycast(self.position(), self.forward(), k_farthest_reach);
+    if (!hit && is_ray)
+        hit = world->raycast(self.position(), self.forward());
     if (!hit)
         return;
 

@@ -124,6 +124,21 @@ TEST(CameraRaycast, flags_follow_the_view) {
     EXPECT_TRUE(run.button_available());
 }
 
+// A collider far beyond every reach is still a look-away, and nothing at all still is not.
+TEST(CameraRaycast, a_far_collider_clears_the_flags_and_nothing_keeps_them) {
+    InteractionRun run;
+    run.load_house(1, 1);
+    for (float far : {2.6f, 6.0f, 40.0f}) {
+        run.look("pickSalt", 1.0f);
+        run.look_nowhere();
+        ASSERT_EQ(run.raised_detection_flags(), Flags{"is_saltShaker_detect"}) << far;
+        run.look("Untagged", far);
+        EXPECT_EQ(run.raised_detection_flags(), Flags{}) << far;
+        EXPECT_FALSE(run.button_available()) << far;
+        EXPECT_FALSE(run.camera().is_ray) << far;
+    }
+}
+
 TEST(CameraRaycast, tv_clears_the_hammer_in_hand) {
     InteractionRun run;
     run.load_house(1, 3);
