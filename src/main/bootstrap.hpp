@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <vector>
 
 namespace pk {
 
@@ -19,7 +20,7 @@ struct BootConfig {
     int width = 1280, height = 720;  // window size; headless runs lay out on 1920x1080
     bool vsync = true;
     std::optional<std::filesystem::path> screenshot;
-    double screenshot_at = 0;
+    std::vector<double> screenshot_at;  // game seconds (none: the first frame)
     std::optional<std::filesystem::path> record, replay;
     std::optional<std::filesystem::path> nav_cache;  // where built navigation meshes are kept (none: rebuilt)
 };

@@ -50,7 +50,9 @@ constexpr std::array options_table{
     OptionInfo{"repeat", Kind::value, "N", "play N times (at least 1, default 1)"},
     OptionInfo{"log", Kind::value, "FILE", "also append the log to FILE"},
     OptionInfo{"screenshot", Kind::value, "FILE.png", "save a screenshot to FILE.png"},
-    OptionInfo{"at", Kind::value, "S", "take the screenshot at S seconds of game time; needs --screenshot"},
+    OptionInfo{
+        "at", Kind::value, "S[,S...]",
+        "take the screenshot at S seconds of game time (several: FILE-1.png, ...); needs --screenshot"},
     OptionInfo{"store-dump", Kind::flag, "", "print the saved progress"},
     OptionInfo{"help", Kind::flag, "", "print this help"},
     OptionInfo{"settings", Kind::value, "FILE", "read the settings from FILE"},
@@ -189,11 +191,24 @@ void apply(Options& options, std::string_view name, std::string_view value) {
         }
         options.seconds = seconds;
     } else if (name == "at") {
-        const double at = parse_number(name, value);
-        if (at < 0.0) {
-            fail("--at must be 0 or more, got " + in_quotes(value));
+        std::vector<double> times;
+        for (size_t begin = 0;;) {
+            const size_t comma = value.find(',', begin);
+            const std::string_view one =
+                value.substr(begin, comma == std::string_view::npos ? value.npos : comma - begin);
+            const double at = parse_number(name, one);
+            if (at < 0.0) {
+                fail("--at must be 0 or more, got " + in_quotes(one));
+            }
+            if (!times.empty() && at <= times.back()) {
+                fail("--at times must rise, got " + in_quotes(value));
+            }
+            times.push_back(at);
+            if (comma == std::string_view::npos)
+                break;
+            begin = comma + 1;
         }
-        options.screenshot_at = at;
+        options.screenshot_at = std::move(times);
     } else if (name == "scene") {
         options.scene = std::string(value);
     } else if (name == "mode") {

@@ -28,7 +28,7 @@ struct Options {
     std::optional<int> campaign_levels;  // --levels: only the campaign's first N levels
     std::optional<std::filesystem::path> log_file;
     std::optional<std::filesystem::path> screenshot;
-    std::optional<double> screenshot_at;
+    std::vector<double> screenshot_at;  // --at: game seconds, rising (none: the first frame)
     bool store_dump = false;
     bool help = false;
     std::optional<std::filesystem::path> settings;

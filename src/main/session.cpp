@@ -96,7 +96,7 @@ public:
         boot.settings = &*settings_;
         boot.vsync = !opt.no_vsync;
         boot.screenshot = opt.screenshot;
-        boot.screenshot_at = opt.screenshot_at.value_or(0);
+        boot.screenshot_at = opt.screenshot_at;
         boot.record = opt.record;
         boot.replay = opt.replay;
         boot.nav_cache = save_dir / "navcache";

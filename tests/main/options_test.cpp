@@ -36,6 +36,15 @@ std::string show(const std::optional<T>& value) {
     return out.str();
 }
 
+std::string show(const std::vector<double>& values) {
+    std::ostringstream out;
+    out << "[";
+    for (double v : values)
+        out << " " << v;
+    out << " ]";
+    return out.str();
+}
+
 // Every field on one line, so a failing case shows what differs.
 std::string describe(const Options& o) {
     std::ostringstream out;
@@ -91,9 +100,13 @@ TEST(Options, good_command_lines) {
         {{"--log", "out/run.log"}, [](Options& o) { o.log_file = "out/run.log"; }},
         {{"--screenshot", "shot.png"}, [](Options& o) { o.screenshot = "shot.png"; }},
         {{"--screenshot=dir/SHOT.PNG", "--at", "2.5"},
-         [](Options& o) { o.screenshot = "dir/SHOT.PNG", o.screenshot_at = 2.5; }},
+         [](Options& o) { o.screenshot = "dir/SHOT.PNG", o.screenshot_at = {2.5}; }},
+        {{"--screenshot", "tour.png", "--at", "20,47.5,130"},
+         [](Options& o) {
+             o.screenshot = "tour.png", o.screenshot_at = {20, 47.5, 130};
+         }},
         {{"--at", "0", "--screenshot", "a.png"},
-         [](Options& o) { o.screenshot = "a.png", o.screenshot_at = 0.0; }},
+         [](Options& o) { o.screenshot = "a.png", o.screenshot_at = {0.0}; }},
         {{"--settings", "my settings.json"}, [](Options& o) { o.settings = "my settings.json"; }},
         {{"--record", "input.rec"}, [](Options& o) { o.record = "input.rec"; }},
         {{"--replay=input.rec"}, [](Options& o) { o.replay = "input.rec"; }},
@@ -105,7 +118,7 @@ TEST(Options, good_command_lines) {
          [](Options& o) {
              o.headless = true, o.seed = 42, o.dt = 0.05, o.seconds = 120.0, o.mode = 3, o.level = 1;
              o.autoplay = true, o.log_file = "run.log", o.data_dir = "store", o.screenshot = "end.png";
-             o.screenshot_at = 119.0;
+             o.screenshot_at = {119.0};
          }},
     };
     for (const auto& c : cases) {
@@ -159,6 +172,10 @@ TEST(Options, bad_command_lines_name_the_option_and_value) {
         {{"--seconds", "10s"}, "--seconds: '10s' is not a number"},
         {{"--screenshot", "a.png", "--at", "-0.5"}, "--at must be 0 or more, got '-0.5'"},
         {{"--screenshot", "a.png", "--at", "NaN"}, "--at: 'NaN' is not a finite number"},
+        {{"--screenshot", "a.png", "--at", "5,2"}, "--at times must rise, got '5,2'"},
+        {{"--screenshot", "a.png", "--at", "1,1"}, "--at times must rise, got '1,1'"},
+        {{"--screenshot", "a.png", "--at", "1,,2"}, "--at: '' is not a number"},
+        {{"--screenshot", "a.png", "--at", "3,-1"}, "--at must be 0 or more, got '-1'"},
         {{"--seed", "-1"}, "--seed must be a non-negative 64-bit integer"},
         {{"--seed", "18446744073709551616"}, "got '18446744073709551616'"},
         {{"--seed", "12abc"},
@@ -226,7 +243,7 @@ TEST(Options, usage_lists_every_option_on_its_own_line) {
          {"--headless",    "--data-dir DIR", "--seed N",   "--dt S",          "--seconds S",
           "--scene NAME",  "--mode M",       "--level L",  "--autoplay",      "--autoplay-reckless",
           "--campaign",    "--repeat N",     "--levels N", "--log FILE",      "--screenshot FILE.png",
-          "--at S",        "--store-dump",   "--help",     "--settings FILE", "--no-vsync",
+          "--at S[,S...]", "--store-dump",   "--help",     "--settings FILE", "--no-vsync",
           "--record FILE", "--replay FILE"}) {
         std::istringstream lines(text);
         int found = 0;

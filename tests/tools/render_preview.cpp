@@ -28,7 +28,7 @@ int main(int argc, char** argv) {
         cfg.headless = false;
         cfg.vsync = false;
         cfg.screenshot = argv[3];
-        cfg.screenshot_at = 0.1;
+        cfg.screenshot_at = {0.1};
         int timed = 0;
         for (int i = 4; i < argc; ++i) {
             std::string a = argv[i];
@@ -37,7 +37,7 @@ int main(int argc, char** argv) {
             else if (a == "--time" && i + 1 < argc)
                 timed = std::atoi(argv[++i]);
             else if (a == "--at" && i + 1 < argc)
-                cfg.screenshot_at = std::atof(argv[++i]);
+                cfg.screenshot_at = {std::atof(argv[++i])};
             else if (a == "--size" && i + 1 < argc &&
                      std::sscanf(argv[++i], "%dx%d", &cfg.width, &cfg.height) == 2) {
             } else {

@@ -68,7 +68,9 @@ void install_renderer(Engine& engine, const RenderConfig& config) {
     (void)w;
     auto& renderer = engine.add_module(std::make_unique<Renderer>(std::move(backend)));
     if (config.screenshot)
-        renderer.request_screenshot(*config.screenshot, config.screenshot_at);
+        renderer.request_screenshots(*config.screenshot, config.screenshot_at.empty()
+                                                             ? std::vector<double>{0.0}
+                                                             : config.screenshot_at);
 }
 
 }  // namespace pk

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace pk {
 
@@ -16,8 +17,10 @@ struct RenderConfig {
     bool vsync = true;     // wait for the display between frames
     int width = 1280;      // window size in screen pixels (landscape)
     int height = 720;
-    std::optional<std::filesystem::path> screenshot;  // PNG written from the first frame at screenshot_at
-    double screenshot_at = 0;                         // game seconds
+    // PNG written from the first frame at each of screenshot_at (game seconds; none: the first frame); with
+    // more than one time, FILE-1.png, FILE-2.png, ...
+    std::optional<std::filesystem::path> screenshot;
+    std::vector<double> screenshot_at;
     bool force_gles = false;  // skip the desktop 3.3 core context and ask for OpenGL ES 3.0 straight away
     std::string title = "Prankster";
 };

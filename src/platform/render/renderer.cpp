@@ -57,9 +57,13 @@ std::string Renderer::describe() const {
 }
 
 void Renderer::request_screenshot(std::filesystem::path file, double at) {
+    request_screenshots(std::move(file), {at});
+}
+
+void Renderer::request_screenshots(std::filesystem::path file, std::vector<double> at) {
     screenshot_ = std::move(file);
-    screenshot_at_ = at;
-    screenshot_done_ = false;
+    screenshot_at_ = std::move(at);
+    screenshots_taken_ = 0;
 }
 
 Camera* Renderer::current_camera(Scene& scene) {
@@ -147,13 +151,19 @@ void Renderer::render(Scene& scene) {
                 f.camera && f.camera->cut_scene);
     }
     particles_.clear();
-    if (screenshot_ && !screenshot_done_ && scene.time().time() >= screenshot_at_) {
+    if (screenshot_ && screenshots_taken_ < screenshot_at_.size() &&
+        scene.time().time() >= screenshot_at_[screenshots_taken_]) {
         int w = 0, h = 0;
         std::vector<uint8_t> rgba;
         if (backend_->read_pixels(w, h, rgba)) {
-            screenshot_done_ = true;
-            write_png(*screenshot_, w, h, rgba);
-            scene.app().quit();
+            std::filesystem::path file = *screenshot_;
+            if (screenshot_at_.size() > 1)
+                file.replace_filename(file.stem().string() + "-" + std::to_string(screenshots_taken_ + 1) +
+                                      file.extension().string());
+            ++screenshots_taken_;
+            write_png(file, w, h, rgba);
+            if (screenshots_taken_ == screenshot_at_.size())
+                scene.app().quit();
         }
     }
     backend_->present();

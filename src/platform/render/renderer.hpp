@@ -67,6 +67,9 @@ public:
     std::string describe() const;
     // Writes the frame drawn once game time reaches `at` seconds to `file` (PNG), then asks the game to quit.
     void request_screenshot(std::filesystem::path file, double at);
+    // The same at each of the rising times `at`, a frame each, into FILE-1.png, FILE-2.png, ... when there
+    // are several; the game is asked to quit after the last.
+    void request_screenshots(std::filesystem::path file, std::vector<double> at);
 
     // The camera that renders: the active one of highest priority, first in scene order on ties; or null.
     Camera* current_camera(Scene& scene);
@@ -108,8 +111,8 @@ private:
     std::vector<ParticleDraw> particles_;
     const UiDrawList* ui_ = nullptr;
     std::optional<std::filesystem::path> screenshot_;
-    double screenshot_at_ = 0;
-    bool screenshot_done_ = false;
+    std::vector<double> screenshot_at_;
+    size_t screenshots_taken_ = 0;
 };
 
 }  // namespace pk

@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/base/error.hpp"
 #include "platform/render/components.hpp"
@@ -35,7 +36,7 @@ TEST_P(RenderContexts, test_scene_shows_red_box_before_sky) {
     cfg.force_gles = gles;
     cfg.screenshot = std::filesystem::path(::testing::TempDir()) /
                      ("render_scene_" + std::to_string(::getpid()) + (gles ? "_es.png" : "_core.png"));
-    cfg.screenshot_at = 0.1;
+    cfg.screenshot_at = {0.1};
     OPEN_OR_SKIP(run, cfg);
     run.load("render_test");
     int frames = 0;
@@ -83,6 +84,34 @@ TEST(RenderWindow, unwritable_screenshot_is_an_error_naming_the_file) {
     } catch (const EngineError& e) {
         EXPECT_NE(std::string(e.what()).find("/nonexistent-dir/shot.png"), std::string::npos) << e.what();
     }
+}
+
+// Several times make a numbered picture each, in order, one frame apart at the least; the game is asked to
+// quit only after the last.
+TEST(RenderWindow, screenshots_at_several_times_are_numbered_and_the_last_ends_the_run) {
+    WindowedRun run;
+    RenderConfig cfg;
+    const std::filesystem::path dir =
+        std::filesystem::path(::testing::TempDir()) / ("shots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    cfg.screenshot = dir / "tour.png";
+    cfg.screenshot_at = {0.0, 0.2, 0.5};
+    OPEN_OR_SKIP(run, cfg);
+    run.load("render_test");
+    std::vector<double> written;  // game time at which each picture appeared
+    for (int frames = 0; !run.engine().quit_requested() && frames < 240; ++frames) {
+        run.frames(1);
+        const std::filesystem::path next = dir / ("tour-" + std::to_string(written.size() + 1) + ".png");
+        if (std::filesystem::exists(next))
+            written.push_back(run.engine().clock().time());
+    }
+    EXPECT_TRUE(run.engine().quit_requested());
+    ASSERT_EQ(written.size(), 3u);
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_GE(written[i], cfg.screenshot_at[i]) << i;
+    EXPECT_FALSE(std::filesystem::exists(dir / "tour.png"));
+    EXPECT_EQ(read_png(dir / "tour-3.png").width, 1280);
+    std::filesystem::remove_all(dir);
 }
 
 TEST(RenderWindow, hidden_static_object_leaves_the_picture_and_comes_back) {
