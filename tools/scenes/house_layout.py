@@ -35,10 +35,17 @@ GLASS = (0.12, 0.2, 0.38)
 FRAME = (0.96, 0.96, 0.94)
 CEILING = (0.96, 0.95, 0.93)
 HALL_FINISH = ((0.9, 0.84, 0.7), "wallpaper")
+# The stair well's own walls: a sage wallpaper over a dark wood dado along the landings.
+WELL_FINISH = ((0.62, 0.76, 0.64), "wallpaper")
 
 
 # ---------------------------------------------------------------------------------------------------------
 # plan
+
+
+# A window in the back wall over each landing (centre, width, sill, height above the floor the wall stands on):
+# its sill 0.8 above the landing, which stands half a floor up.
+LANDING_WINDOW = (0.0, 1.0, 2.4, 0.7)
 
 
 class Wall:
@@ -57,7 +64,7 @@ def plan(level):
     walls = []
     if level == 0:
         front_win = [(-7.3, 1.4, 0.95, 1.25), (-4.2, 1.4, 0.95, 1.25), (4.2, 1.4, 0.95, 1.25), (7.3, 1.4, 0.95, 1.25)]
-        back_win = [(-5.5, 1.4, 0.95, 1.25), (4.0, 1.4, 0.95, 1.25), (8.2, 1.2, 0.95, 1.25)]
+        back_win = [(-5.5, 1.4, 0.95, 1.25), (4.0, 1.4, 0.95, 1.25), (8.2, 1.2, 0.95, 1.25), LANDING_WINDOW]
         left_win = [(9.8, 1.4, 1.0, 1.2)]
         right_win = [(5.2, 1.4, 0.95, 1.25), (10.5, 1.4, 0.95, 1.25)]
         walls += [Wall("x", 0, -HX, HX, True, [(0, MAIN_W, MAIN_H, "main_door")], front_win)]
@@ -67,7 +74,8 @@ def plan(level):
     elif level == 1:
         front_win = [(-7.4, 1.4, 0.95, 1.25), (-5.2, 1.2, 0.95, 1.25), (0, 1.2, 1.0, 1.2), (4.2, 1.4, 0.95, 1.25),
                      (7.3, 1.4, 0.95, 1.25)]
-        back_win = [(-9.0, 1.2, 1.1, 1.1), (-3.0, 1.2, 1.1, 1.1), (4.2, 1.4, 0.95, 1.25), (7.4, 1.4, 0.95, 1.25)]
+        back_win = [(-9.0, 1.2, 1.1, 1.1), (-3.0, 1.2, 1.1, 1.1), (4.2, 1.4, 0.95, 1.25), (7.4, 1.4, 0.95, 1.25),
+                    LANDING_WINDOW]
         left_win = [(1.5, 1.2, 1.25, 1.0), (10.5, 1.4, 0.95, 1.25)]
         right_win = [(3.5, 1.4, 0.95, 1.25), (10.0, 1.2, 0.95, 1.25)]
         walls += [Wall("x", 0, -HX, HX, True, [], front_win)]
@@ -138,7 +146,7 @@ def rooms(level):
         pink = ((0.95, 0.75, 0.8), "wallpaper")
         return [
             Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
-            Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, HALL_FINISH),
+            Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH),
             Room("teacher_room", (*L, 0, DRESSING_Z), PINK_CARPET, pink),
             Room("teacher_room_back", (-6.8, -HALL, DRESSING_Z, 7), PINK_CARPET, pink),
             Room("dressing_room", (-HX, -6.8, DRESSING_Z, 7), LIGHT_WOOD_FLOOR, ((0.85, 0.75, 0.9), "wallpaper")),
@@ -148,7 +156,7 @@ def rooms(level):
         ]
     return [
         Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
-        Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, HALL_FINISH),
+        Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH),
         Room("party_room", (*L, 0, 4.5), WOOD_FLOOR, ((0.98, 0.8, 0.85), "wallpaper")),
         Room("store_room", (*L, 4.5, 8.2), LIGHT_WOOD_FLOOR, ((0.82, 0.8, 0.74), "wallpaper")),
         Room("attic_room", (*L, 8.2, DEPTH), LIGHT_WOOD_FLOOR, ((0.85, 0.78, 0.62), "wallpaper")),
@@ -305,15 +313,88 @@ def stairs():
             bottom = base if solid else top - 0.25
             kids.append(block(f"{tag}_b_step{j}", bx0, bx1, bottom, top, LANDING_Z - RUN * j,
                               LANDING_Z - RUN * (j - 1), wood if j % 2 else wood2, "wood", nav="walkable"))
-    kids.append(block("divider", -0.05, 0.05, 0, LEVELS[2] + 1.0, WELL_Z, LANDING_Z, (0.86, 0.84, 0.8),
-                      nav="obstacle"))
+    kids.append(block("divider", -0.05, 0.05, 0, LEVELS[2] + 1.0, WELL_Z, LANDING_Z, WELL_FINISH[0],
+                      WELL_FINISH[1], nav="obstacle"))
     kids.append(block("divider_cap", -0.07, 0.07, LEVELS[2] + 1.0, LEVELS[2] + 1.05, WELL_Z, LANDING_Z, F.DARK_WOOD))
     # On the top floor flight A lies open below: a railing along the well front.
     kids.append(block("top_railing", ax0, ax1, LEVELS[2], LEVELS[2] + 1.0, WELL_Z - 0.06, WELL_Z,
                       (0.92, 0.92, 0.9), nav="obstacle"))
     kids.append(block("top_railing_cap", ax0, ax1 + 0.02, LEVELS[2] + 1.0, LEVELS[2] + 1.05, WELL_Z - 0.08,
                       WELL_Z + 0.02, F.DARK_WOOD))
+    kids += well_finish()
     return group("stairs", kids)
+
+
+def _rail(name, x, base, climbs_to_plus_z):
+    """A hand rail 0.9 above the nosings of one flight, along x = `x` (drawn only: the wall or the divider
+    beside it already stops a walker)."""
+    length = math.hypot(RUN * STEPS, RISE * STEPS)
+    pitch = math.degrees(math.atan2(RISE, RUN))
+    z0, z1 = (WELL_Z, LANDING_Z)
+    return part(name, "box", F.DARK_WOOD, (x, base + RISE * STEPS / 2 + 0.9, (z0 + z1) / 2),
+                size=(0.05, 0.05, length), rot=(-pitch if climbs_to_plus_z else pitch, 0, 0), pattern="wood")
+
+
+def _picture(name, x, y, z, facing, canvas):
+    """A framed picture on a side wall of the well, facing +X (`facing` 1) or -X (-1)."""
+    return obj(name, pos=(x, y, z), children=[
+        part("frame", "box", F.DARK_WOOD, (0, 0, 0), size=(0.03, 0.62, 0.82), pattern="wood"),
+        part("canvas", "box", canvas, (facing * 0.012, 0, 0), size=(0.012, 0.5, 0.7)),
+        part("sun", "sphere", (0.98, 0.85, 0.35), (facing * 0.02, 0.1, 0.15), radius=0.07, scale=(0.2, 1, 1))])
+
+
+def well_finish():
+    """What makes the stair well a place: the back wall papered round its landing windows with a dado along
+    each landing, rails along both sides of every flight, and a picture on each side wall over the flights."""
+    kids = []
+    x0, x1 = -HALL + T / 2, HALL - T / 2
+    face = WELL_BACK  # the back wall's inner face
+    color, pattern = WELL_FINISH
+    # The paper, in pieces round each floor's landing window, from the ground to the roof slab.
+    cx, ww, sill, wh = LANDING_WINDOW
+    k = 0
+    ys = [0.0] + [y for level in (0, 1) for y in (LEVELS[level] + sill, LEVELS[level] + sill + wh)] + [ROOF_Y]
+    for i in range(len(ys) - 1):
+        y0, y1 = ys[i], ys[i + 1]
+        in_window = i % 2 == 1
+        spans = [(x0, cx - ww / 2), (cx + ww / 2, x1)] if in_window else [(x0, x1)]
+        for a0, a1 in spans:
+            k += 1
+            kids.append(block(f"well_paper{k}", a0, a1, y0, y1, face - 0.02, face, color, pattern))
+    # A white frame round each landing window, on the paper.
+    for level in (0, 1):
+        y0, y1 = LEVELS[level] + sill, LEVELS[level] + sill + wh
+        a0, a1 = cx - ww / 2, cx + ww / 2
+        f = 0.07
+        for n, box in (("top", (a0 - f, a1 + f, y1, y1 + f)), ("sill", (a0 - f - 0.03, a1 + f + 0.03, y0 - f, y0)),
+                       ("left", (a0 - f, a0, y0, y1)), ("right", (a1, a1 + f, y0, y1))):
+            depth = 0.06 if n == "sill" else 0.03
+            kids.append(block(f"well_window{level + 1}_{n}", box[0], box[1], box[2], box[3], face - depth, face, FRAME))
+    # Along each landing a dado, its cap below the window's sill.
+    dado = sill - LEVELS[0] - RISE * STEPS - 0.1
+    for level in (0, 1):
+        top = LEVELS[level] + RISE * STEPS
+        kids.append(block(f"well_dado{level + 1}", x0, x1, top, top + dado, face - 0.03, face - 0.02, F.DARK_WOOD,
+                          "wood"))
+        kids.append(block(f"well_dado{level + 1}_cap", x0, x1, top + dado, top + dado + 0.04, face - 0.05,
+                          face - 0.02, F.LIGHT_WOOD))
+    # On the ground floor the hall's own walls run on into the well: papered there as the floors above are.
+    for side, x in (("left", x0), ("right", x1)):
+        inward = 1 if x < 0 else -1
+        kids.append(block(f"well_paper_{side}", min(x, x + inward * 0.02), max(x, x + inward * 0.02), LEVELS[0],
+                          LEVELS[1] - SLAB, WELL_Z, face, color, pattern))
+    # Rails: flight A climbs towards +Z beside the left wall and the divider, flight B back towards -Z.
+    for s, base in enumerate(LEVELS[:2]):
+        tag = ("lower", "upper")[s]
+        b_base = base + RISE * STEPS
+        kids += [_rail(f"{tag}_a_rail_wall", x0 + 0.06, base, True),
+                 _rail(f"{tag}_a_rail_divider", -0.05 - 0.04, base, True),
+                 _rail(f"{tag}_b_rail_divider", 0.05 + 0.04, b_base, False),
+                 _rail(f"{tag}_b_rail_wall", x1 - 0.06, b_base, False)]
+        mid = (WELL_Z + LANDING_Z) / 2
+        kids += [_picture(f"{tag}_picture_a", x0 + 0.035, base + 0.8 + 1.55, mid, 1, (0.35, 0.55, 0.75)),
+                 _picture(f"{tag}_picture_b", x1 - 0.035, b_base + 0.8 + 1.55, mid, -1, (0.75, 0.45, 0.35))]
+    return kids
 
 
 def roof():
