@@ -6,8 +6,8 @@
     data/anim/door_*.json          door clips; data/anim/star_pick.json; data/anim/teacher_*.json
     data/scenes/house_preview.json the house with lighting and preview cameras, for screenshots
 
-Edit the generator (this file, house_layout.py, house_rooms.py, house_visibility.py, furniture.py,
-teacher_model.py), never the JSON. Run:  python3 tools/scenes/build_house.py          (writes the files)
+Edit the generator (this file, house_layout.py, house_rooms.py, house_bearings.py, house_visibility.py,
+furniture.py, teacher_model.py), never the JSON. Run:  python3 tools/scenes/build_house.py          (writes the files)
             python3 tools/scenes/build_house.py --check  (fails when a file is out of date)
 
 What the house offers the scenes built on it (paths from the prefab's root "/house"):
@@ -22,6 +22,8 @@ What the house offers the scenes built on it (paths from the prefab's root "/hou
   spots/<name>          item places (each with a child "approach" where one stands to reach it)
   stars/star1..star8    hidden star places, tagged "stars"
   visibility/rooms/<floor>/<room>, visibility/portals/<name>   Room and Portal components: what a view sees
+  bearings/...          way-finding, drawn only: trails and arrows to the stairs, the landings' "UP" signs and the
+                        rooms' name plates (house_bearings.py); her wardrobe carries sign_teacher_cup_board
 
 The teacher's Animator walks from its entry state; a seated model takes the override made by
 teacher_model.entry_override("", "sit") (states reordered so "sit" comes first).
@@ -243,6 +245,7 @@ def outputs():
     bad, count = check_house(house, clips)
     bad += check_teacher(teacher, clips)
     bad += V.check(house)
+    bad += HB.check(REPO)
     if bad:
         raise SystemExit("build_house: the house is not right:\n  " + "\n  ".join(bad))
     files = {"data/prefabs/house.json": to_json(house), "data/prefabs/teacher.json": to_json(teacher),

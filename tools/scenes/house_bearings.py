@@ -72,9 +72,9 @@ def text_width(text, px):
     return sum(len(GLYPHS[c][0]) + 1 for c in text.upper()) * px - px
 
 
-def letters(text, px, y, depth, color=LETTER, glow=LETTER_GLOW):
-    """The boxes of one line of text centred on x = 0 with its middle at `y`, standing proud of the plane
-    z = 0 by `depth`, read from local +Z (a reader there sees local +X to his right... or left: see SIGN_X)."""
+def letters(text, px, y, lift, color=LETTER, glow=LETTER_GLOW):
+    """The pixel blocks of one line of text centred on x = 0 with its middle at `y`, `lift` in front of the
+    plane z = 0, read from local +Z (see SIGN_X). Each block is a plane turned to face +Z: two triangles."""
     out = []
     x0 = -text_width(text, px) / 2
     k = 0
@@ -84,8 +84,8 @@ def letters(text, px, y, depth, color=LETTER, glow=LETTER_GLOW):
             k += 1
             cx = x0 + (gx + w / 2) * px
             cy = y + (2.5 - gy - h / 2) * px
-            out.append(part(f"px{k}", "box", color, (SIGN_X * cx, cy, depth / 2), size=(w * px, h * px, depth),
-                            emissive=glow))
+            out.append(part(f"px{k}", "plane", color, (SIGN_X * cx, cy, lift), size=(w * px, 0.001, h * px),
+                            rot=(90, 0, 0), emissive=glow))
         x0 += (len(rows[0]) + 1) * px
     return out
 
@@ -106,7 +106,7 @@ def sign(name, lines, pos, yaw, px=0.02, plate=PLATE):
             part("board", "box", plate, (0, 0, 0.014), size=(width, height, 0.012))]
     for i, t in enumerate(lines):
         y = (len(lines) - 1) / 2 * (line_h + gap) - i * (line_h + gap)
-        kids.append(obj(f"line{i + 1}", pos=(0, 0, 0.02), children=letters(t, px, y, 0.005)))
+        kids.append(obj(f"line{i + 1}", pos=(0, 0, 0.02), children=letters(t, px, y, 0.002)))
     return obj(name, pos=pos, rot=(0, yaw, 0), children=kids)
 
 
@@ -151,10 +151,13 @@ def _strip(name, x0, x1, z0, z1, y):
 
 
 def _head(name, x, z, y, yaw):
-    """A flat arrowhead on the floor pointing the way `yaw` turns +Z to."""
-    return obj(name, pos=(x, y + 0.004, z), rot=(0, yaw, 0), children=[
-        part("tip", "cone", ARROW, (0, 0, 0), radius=0.2, height=0.28, rot=(90, 0, 0), scale=(1, 1, 0.03),
-             emissive=ARROW_GLOW)])
+    """A flat chevron on the floor pointing the way `yaw` turns +Z to: two strips meeting at its tip (boxes,
+    not a cone: curved shapes are batched apart and would cost a draw of their own)."""
+    kids = []
+    for side, n in ((1, "left"), (-1, "right")):
+        kids.append(part(n, "box", ARROW, (side * 0.085, 0, -0.085), size=(0.1, 0.006, 0.3), rot=(0, -side * 45, 0),
+                         emissive=ARROW_GLOW))
+    return obj(name, pos=(x, y + 0.004, z), rot=(0, yaw, 0), children=kids)
 
 
 def floor_trails():
@@ -174,7 +177,7 @@ def floor_trails():
 
 def landing_signs():
     """Over each landing, beside its window, a lit "UP" with an arrow towards flight B, facing one who climbs
-    flight A (towards +Z); x > 0 lies to his right."""
+    flight A (towards +Z); x > 0 lies to his right. In front of the back wall's paper (0.02 thick)."""
     out = []
     for i, base in enumerate(H.LEVELS[:2]):
         top = base + H.RISE * H.STEPS
@@ -193,3 +196,25 @@ def bearings(walls_by_level):
     """The house's way-finding group."""
     return group("bearings", [up_arrow("up_arrow_ground", H.LEVELS[0]), up_arrow("up_arrow_first", H.LEVELS[1])]
                  + floor_trails() + landing_signs() + door_signs(walls_by_level))
+
+
+def plate_words():
+    """The words of every plate: the door signs' and the wardrobe's."""
+    return [" ".join(lines) for _, _, lines in DOOR_SIGNS] + ["Teacher Cup Board"]
+
+
+def check(repo):
+    """Problems with the plates' words: each must be how one of the game's own texts (a quoted string of the
+    game's sources: briefings, instructions) names its room or piece, so a player reading a text finds the
+    plate that goes with it."""
+    import os
+    import re
+    texts = []
+    for folder in ("src/flow", "src/interaction"):
+        for root, _, files in os.walk(os.path.join(repo, folder)):
+            for f in files:
+                if f.endswith(".cpp"):
+                    with open(os.path.join(root, f), encoding="utf-8") as fh:
+                        texts += re.findall(r'"((?:[^"\\]|\\.)*)"', fh.read())
+    return [f"plate '{w}': no text of the game names it so" for w in plate_words()
+            if not any(w in t for t in texts)]

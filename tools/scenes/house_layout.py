@@ -43,11 +43,6 @@ WELL_FINISH = ((0.62, 0.76, 0.64), "wallpaper")
 # plan
 
 
-# A window in the back wall over each landing (centre, width, sill, height above the floor the wall stands on):
-# its sill 0.8 above the landing, which stands half a floor up.
-LANDING_WINDOW = (0.0, 1.0, 2.4, 0.7)
-
-
 class Wall:
     """A straight wall: along X on the line z = c (axis "x") or along Z on x = c (axis "z"), from a0 to a1.
     Openings are (centre, width, height, door name); windows (centre, width, sill, height)."""
@@ -64,7 +59,7 @@ def plan(level):
     walls = []
     if level == 0:
         front_win = [(-7.3, 1.4, 0.95, 1.25), (-4.2, 1.4, 0.95, 1.25), (4.2, 1.4, 0.95, 1.25), (7.3, 1.4, 0.95, 1.25)]
-        back_win = [(-5.5, 1.4, 0.95, 1.25), (4.0, 1.4, 0.95, 1.25), (8.2, 1.2, 0.95, 1.25), LANDING_WINDOW]
+        back_win = [(-5.5, 1.4, 0.95, 1.25), (4.0, 1.4, 0.95, 1.25), (8.2, 1.2, 0.95, 1.25)]
         left_win = [(9.8, 1.4, 1.0, 1.2)]
         right_win = [(5.2, 1.4, 0.95, 1.25), (10.5, 1.4, 0.95, 1.25)]
         walls += [Wall("x", 0, -HX, HX, True, [(0, MAIN_W, MAIN_H, "main_door")], front_win)]
@@ -74,8 +69,7 @@ def plan(level):
     elif level == 1:
         front_win = [(-7.4, 1.4, 0.95, 1.25), (-5.2, 1.2, 0.95, 1.25), (0, 1.2, 1.0, 1.2), (4.2, 1.4, 0.95, 1.25),
                      (7.3, 1.4, 0.95, 1.25)]
-        back_win = [(-9.0, 1.2, 1.1, 1.1), (-3.0, 1.2, 1.1, 1.1), (4.2, 1.4, 0.95, 1.25), (7.4, 1.4, 0.95, 1.25),
-                    LANDING_WINDOW]
+        back_win = [(-9.0, 1.2, 1.1, 1.1), (-3.0, 1.2, 1.1, 1.1), (4.2, 1.4, 0.95, 1.25), (7.4, 1.4, 0.95, 1.25)]
         left_win = [(1.5, 1.2, 1.25, 1.0), (10.5, 1.4, 0.95, 1.25)]
         right_win = [(3.5, 1.4, 0.95, 1.25), (10.0, 1.2, 0.95, 1.25)]
         walls += [Wall("x", 0, -HX, HX, True, [], front_win)]
@@ -335,54 +329,52 @@ def _rail(name, x, base, climbs_to_plus_z):
                 size=(0.05, 0.05, length), rot=(-pitch if climbs_to_plus_z else pitch, 0, 0), pattern="wood")
 
 
-def _picture(name, x, y, z, facing, canvas):
-    """A framed picture on a side wall of the well, facing +X (`facing` 1) or -X (-1)."""
+def _picture(name, x, y, z, facing, canvas, wide=False):
+    """A framed landscape on a wall of the well, facing `facing` (+-X on a side wall, -Z on the back one):
+    a frame, the sky, a hill and a sun, all boxes."""
+    w, h = (1.0, 0.7) if wide else (0.8, 0.6)
+    fx, fz = facing[0], facing[2]
+
+    def flat(n, color, across, up, width, height, out, thick):
+        # A board `width` along the wall and `height` high, its middle `across` along the wall and `up`, its
+        # middle `out` in front of the picture's plane.
+        if fx:
+            return part(n, "box", color, (fx * out, up, across), size=(thick, height, width))
+        return part(n, "box", color, (across, up, fz * out), size=(width, height, thick))
     return obj(name, pos=(x, y, z), children=[
-        part("frame", "box", F.DARK_WOOD, (0, 0, 0), size=(0.03, 0.62, 0.82), pattern="wood"),
-        part("canvas", "box", canvas, (facing * 0.012, 0, 0), size=(0.012, 0.5, 0.7)),
-        part("sun", "sphere", (0.98, 0.85, 0.35), (facing * 0.02, 0.1, 0.15), radius=0.07, scale=(0.2, 1, 1))])
+        flat("frame", F.DARK_WOOD, 0, 0, w, h, 0, 0.03),
+        flat("sky", canvas, 0, 0.05, w - 0.1, h - 0.2, 0.02, 0.01),
+        flat("hill", (0.35, 0.55, 0.3), 0, -h / 2 + 0.14, w - 0.1, 0.18, 0.02, 0.012),
+        flat("sun", (0.98, 0.85, 0.35), 0.2 * w, 0.14, 0.1, 0.1, 0.028, 0.006)])
 
 
 def well_finish():
-    """What makes the stair well a place: the back wall papered round its landing windows with a dado along
-    each landing, rails along both sides of every flight, and a picture on each side wall over the flights."""
+    """What makes the stair well a place: the back wall papered, with a dado and a picture over each landing,
+    rails along both sides of every flight, and a picture on each side wall over the flights. A window would
+    let a look from the well out to the garden: a picture keeps the well a room the outside cannot reach."""
     kids = []
     x0, x1 = -HALL + T / 2, HALL - T / 2
     face = WELL_BACK  # the back wall's inner face
     color, pattern = WELL_FINISH
-    # The paper, in pieces round each floor's landing window, from the ground to the roof slab.
-    cx, ww, sill, wh = LANDING_WINDOW
-    k = 0
-    ys = [0.0] + [y for level in (0, 1) for y in (LEVELS[level] + sill, LEVELS[level] + sill + wh)] + [ROOF_Y]
-    for i in range(len(ys) - 1):
-        y0, y1 = ys[i], ys[i + 1]
-        in_window = i % 2 == 1
-        spans = [(x0, cx - ww / 2), (cx + ww / 2, x1)] if in_window else [(x0, x1)]
-        for a0, a1 in spans:
-            k += 1
-            kids.append(block(f"well_paper{k}", a0, a1, y0, y1, face - 0.02, face, color, pattern))
-    # A white frame round each landing window, on the paper.
-    for level in (0, 1):
-        y0, y1 = LEVELS[level] + sill, LEVELS[level] + sill + wh
-        a0, a1 = cx - ww / 2, cx + ww / 2
-        f = 0.07
-        for n, box in (("top", (a0 - f, a1 + f, y1, y1 + f)), ("sill", (a0 - f - 0.03, a1 + f + 0.03, y0 - f, y0)),
-                       ("left", (a0 - f, a0, y0, y1)), ("right", (a1, a1 + f, y0, y1))):
-            depth = 0.06 if n == "sill" else 0.03
-            kids.append(block(f"well_window{level + 1}_{n}", box[0], box[1], box[2], box[3], face - depth, face, FRAME))
-    # Along each landing a dado, its cap below the window's sill.
-    dado = sill - LEVELS[0] - RISE * STEPS - 0.1
+    # The paper from the ground to the roof slab; over each landing a dado and a picture.
+    # One piece a floor: a piece touching the rooms of two floors would be drawn on its own for their pair.
+    tops = LEVELS[1:] + (ROOF_Y,)
+    for level in range(3):
+        kids.append(block(f"well_paper{level + 1}", x0, x1, LEVELS[level] + 0.001, tops[level] - 0.001,
+                          face - 0.02, face, color, pattern))
     for level in (0, 1):
         top = LEVELS[level] + RISE * STEPS
-        kids.append(block(f"well_dado{level + 1}", x0, x1, top, top + dado, face - 0.03, face - 0.02, F.DARK_WOOD,
+        kids.append(block(f"well_dado{level + 1}", x0, x1, top, top + 0.8, face - 0.03, face - 0.02, F.DARK_WOOD,
                           "wood"))
-        kids.append(block(f"well_dado{level + 1}_cap", x0, x1, top + dado, top + dado + 0.04, face - 0.05,
-                          face - 0.02, F.LIGHT_WOOD))
+        kids.append(block(f"well_dado{level + 1}_cap", x0, x1, top + 0.8, top + 0.84, face - 0.05, face - 0.02,
+                          F.LIGHT_WOOD))
+        kids.append(_picture(f"well_picture{level + 1}", -0.45, top + 1.55, face - 0.035, (0, 0, -1),
+                             ((0.5, 0.7, 0.85), (0.85, 0.55, 0.3))[level], wide=True))
     # On the ground floor the hall's own walls run on into the well: papered there as the floors above are.
     for side, x in (("left", x0), ("right", x1)):
         inward = 1 if x < 0 else -1
         kids.append(block(f"well_paper_{side}", min(x, x + inward * 0.02), max(x, x + inward * 0.02), LEVELS[0],
-                          LEVELS[1] - SLAB, WELL_Z, face, color, pattern))
+                          LEVELS[1] - SLAB, WELL_Z, face - 0.02, color, pattern))
     # Rails: flight A climbs towards +Z beside the left wall and the divider, flight B back towards -Z.
     for s, base in enumerate(LEVELS[:2]):
         tag = ("lower", "upper")[s]
@@ -392,8 +384,8 @@ def well_finish():
                  _rail(f"{tag}_b_rail_divider", 0.05 + 0.04, b_base, False),
                  _rail(f"{tag}_b_rail_wall", x1 - 0.06, b_base, False)]
         mid = (WELL_Z + LANDING_Z) / 2
-        kids += [_picture(f"{tag}_picture_a", x0 + 0.035, base + 0.8 + 1.55, mid, 1, (0.35, 0.55, 0.75)),
-                 _picture(f"{tag}_picture_b", x1 - 0.035, b_base + 0.8 + 1.55, mid, -1, (0.75, 0.45, 0.35))]
+        kids += [_picture(f"{tag}_picture_a", x0 + 0.035, base + 0.8 + 1.55, mid, (1, 0, 0), (0.35, 0.55, 0.75)),
+                 _picture(f"{tag}_picture_b", x1 - 0.035, b_base + 0.8 + 1.55, mid, (-1, 0, 0), (0.75, 0.45, 0.35))]
     return kids
 
 
