@@ -199,11 +199,19 @@ def check_house(house, clips):
                 bad.need(not c.get("trigger") and not c.get("moves"), f"{path}: walkable must be solid and still")
         for c in components_of(o, "MeshRenderer"):
             bad.need(c.get("static", True) or "leaf" in path or "stars" in path, f"{path}: furniture must be static")
+    # The bearings draw only, and every plate found its doorway.
+    for path, o in walk(by_path["house/bearings"]):
+        bad.need(not [c for c in o.get("components", []) if c["type"].endswith("Collider")],
+                 f"{path}: the bearings draw only")
+    plates = {o["name"] for o in by_path["house/bearings"]["children"]}
+    for name, door, _ in HB.DOOR_SIGNS:
+        bad.need(name in plates, f"plate {name}: no doorway of {door} to hang over")
+    bad.need(len(names.get("sign_teacher_cup_board", [])) == 1, "her wardrobe has no plate")
     # What draws at once: the hidden star places (two of them show in a level) do not count.
     count = sum(len(components_of(o, "MeshRenderer")) for p, o in walk(house) if "/stars/" not in p)
     # Static parts merge into a few shared buffers, so the count weighs on loading and on the triangles of a
     # view more than on its draws; the name plates' letters are most of what lies above 720.
-    bad.need(400 <= count <= 1100, f"{count} MeshRenderers (keep about 400 to 1100)")
+    bad.need(400 <= count <= 1200, f"{count} MeshRenderers (keep about 400 to 1200)")
     return bad, count
 
 

@@ -544,7 +544,8 @@ def garden():
         block("door_step", -1.1, 1.1, -0.01, 0.03, -0.9, -0.1, (0.6, 0.58, 0.55)),
         block("door_mat", -0.5, 0.5, 0.03, 0.04, -0.8, -0.3, (0.55, 0.3, 0.2), "carpet"),
         # A small roof over the front door on two posts, and bands along the front between the floors.
-        block("porch_roof", -1.5, 1.5, 2.75, 2.9, -1.5, 0.1, (0.62, 0.24, 0.18), "tiles"),
+        # Up to the front wall's outer face: run on through the wall it would show on the hall's side.
+        block("porch_roof", -1.5, 1.5, 2.75, 2.9, -1.5, -T / 2, (0.62, 0.24, 0.18), "tiles"),
         block("porch_post_l", -1.42, -1.3, 0, 2.75, -1.45, -1.33, (0.95, 0.95, 0.92), nav="obstacle"),
         block("porch_post_r", 1.3, 1.42, 0, 2.75, -1.45, -1.33, (0.95, 0.95, 0.92), nav="obstacle"),
         block("band_first", -HX - 0.14, HX + 0.14, 3.08, 3.28, -0.16, 0.0, (0.8, 0.72, 0.6)),

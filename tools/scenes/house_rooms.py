@@ -141,6 +141,8 @@ def first_floor(P):
         # Against the back wall beside the wardrobe, facing into the room: far enough along from her door
         # that one standing in its doorway cannot reach the screen and strike it instead of the door.
         F.tv_on_stand("tv", TEACHER_TV, yaw=180),
+        # Her books, in the corner on the wardrobe's other side.
+        F.bookshelf("shelves", (-6.2, M, 6.72), yaw=180, w=0.9, h=1.8, rows=3),
     ])
     P.spot("teacher_table", (-5.0, M + 0.76, 0.6), (-3.95, M, 0.9))
     P.spot("teacher_chair", (-5.2, M, 1.45), (-5.2, M, 2.3), yaw=180)
@@ -159,6 +161,7 @@ def first_floor(P):
         F.fridge("fridge", (-9.55, M, 12.0), yaw=90),
         F.table("table", (-5.5, M, 10.2), w=1.2, d=0.8, color=(0.9, 0.9, 0.86), legs=F.METAL),
         F.chair("chair1", (-5.5, M, 9.45), yaw=0, seat=(0.3, 0.6, 0.4)),
+        F.chair("chair2", (-5.5, M, 10.95), yaw=180, seat=(0.3, 0.6, 0.4)),
     ])
     P.spot("first_floor_kitchen_shelf", (-6.5, M + 1.955, 13.72), (-6.5, M, 12.7), yaw=180)
     P.spot("first_floor_kitchen_counter", (-5.0, M + 0.925, 13.55), (-5.0, M, 12.7), yaw=180)
