@@ -211,7 +211,7 @@ def check_house(house, clips):
     count = sum(len(components_of(o, "MeshRenderer")) for p, o in walk(house) if "/stars/" not in p)
     # Static parts merge into a few shared buffers, so the count weighs on loading and on the triangles of a
     # view more than on its draws; the name plates' letters are most of what lies above 720.
-    bad.need(400 <= count <= 1200, f"{count} MeshRenderers (keep about 400 to 1200)")
+    bad.need(400 <= count <= 1300, f"{count} MeshRenderers (keep about 400 to 1300)")
     return bad, count
 
 

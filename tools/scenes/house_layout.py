@@ -105,8 +105,9 @@ class Room:
     """A rectangle of a floor with its own floor and walls finish. `floor` None: no slab (the stair well);
     `walls_finish` None: no lining (the inner walls' own wallpaper shows)."""
 
-    def __init__(self, name, rect, floor, walls_finish, floor_pattern_scale=None):
+    def __init__(self, name, rect, floor, walls_finish, floor_pattern_scale=None, line_outer=True):
         self.name = name
+        self.line_outer = line_outer        # the finish also lines the outer walls' inner faces
         self.x0, self.x1, self.z0, self.z1 = rect
         self.floor = floor                  # (colour, pattern) or None
         self.walls_finish = walls_finish    # (colour, pattern) or None
@@ -140,7 +141,7 @@ def rooms(level):
         pink = ((0.95, 0.75, 0.8), "wallpaper")
         return [
             Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
-            Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH),
+            Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH, line_outer=False),
             Room("teacher_room", (*L, 0, DRESSING_Z), PINK_CARPET, pink),
             Room("teacher_room_back", (-6.8, -HALL, DRESSING_Z, 7), PINK_CARPET, pink),
             Room("dressing_room", (-HX, -6.8, DRESSING_Z, 7), LIGHT_WOOD_FLOOR, ((0.85, 0.75, 0.9), "wallpaper")),
@@ -150,7 +151,7 @@ def rooms(level):
         ]
     return [
         Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
-        Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH),
+        Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH, line_outer=False),
         Room("party_room", (*L, 0, 4.5), WOOD_FLOOR, ((0.98, 0.8, 0.85), "wallpaper")),
         Room("store_room", (*L, 4.5, 8.2), LIGHT_WOOD_FLOOR, ((0.82, 0.8, 0.74), "wallpaper")),
         Room("attic_room", (*L, 8.2, DEPTH), LIGHT_WOOD_FLOOR, ((0.85, 0.78, 0.62), "wallpaper")),
@@ -228,7 +229,8 @@ def _has_cross_wall(walls, axis, c, a):
 
 
 def liner_objects(level, room, walls):
-    """Thin finish boxes on the room's side of its inner walls (wallpaper, tiles), cut round the doors."""
+    """Thin finish boxes on the room's side of its walls (wallpaper, tiles), cut round the doors and, on the
+    outer walls (when the room lines them), round the windows."""
     if room.walls_finish is None:
         return []
     y0 = LEVELS[level]
@@ -240,8 +242,8 @@ def liner_objects(level, room, walls):
     k = 0
     for axis, c, e0, e1, inward in edges:
         for w in _walls_on(walls, axis, c):
-            if w.outer:
-                continue  # outer walls show their plaster inside too
+            if w.outer and not room.line_outer:
+                continue  # the stair well's back wall has its own paper
             s0, s1 = max(e0, w.a0), min(e1, w.a1)
             if s1 - s0 < 0.05:
                 continue
@@ -249,18 +251,24 @@ def liner_objects(level, room, walls):
                 s0 += T / 2
             if _has_cross_wall(walls, axis, c, s1):
                 s1 -= T / 2
-            holes = [(oc - wd / 2, oc + wd / 2, h) for oc, wd, h, _ in w.openings]
+            # Holes as (from, to, and the spans of height the finish covers across them).
+            holes = [(oc - wd / 2, oc + wd / 2, [(y0 + h, y0 + INNER_H)]) for oc, wd, h, _ in w.openings]
+            holes += [(wc - wd / 2, wc + wd / 2, [(yb, y0 + sill), (y0 + sill + h, y0 + INNER_H)])
+                      for wc, wd, sill, h in w.windows]
             off = inward * (T / 2 + 0.01)
             for p0, p1 in _split(s0, s1, [(h0, h1) for h0, h1, _ in holes]):
                 k += 1
                 out.append(_wall_box(f"{room.name}_finish{k}", w, p0, p1, yb, y0 + INNER_H, color, pattern,
                                      nav=None, depth=0.02, offset=off))
-            for h0, h1, h in holes:
+            for h0, h1, spans in holes:
                 if h1 <= s0 or h0 >= s1:
                     continue
-                k += 1
-                out.append(_wall_box(f"{room.name}_finish{k}", w, max(h0, s0), min(h1, s1), y0 + h, y0 + INNER_H,
-                                     color, pattern, nav=None, depth=0.02, offset=off))
+                for b0, b1 in spans:
+                    if b1 - b0 < 0.01:
+                        continue
+                    k += 1
+                    out.append(_wall_box(f"{room.name}_finish{k}", w, max(h0, s0), min(h1, s1), b0, b1, color,
+                                         pattern, nav=None, depth=0.02, offset=off))
     return out
 
 
