@@ -365,11 +365,7 @@ def well_finish():
     face = WELL_BACK  # the back wall's inner face
     color, pattern = WELL_FINISH
     # The paper from the ground to the roof slab; over each landing a dado and a picture.
-    # One piece a floor: a piece touching the rooms of two floors would be drawn on its own for their pair.
-    tops = LEVELS[1:] + (ROOF_Y,)
-    for level in range(3):
-        kids.append(block(f"well_paper{level + 1}", x0, x1, LEVELS[level] + 0.001, tops[level] - 0.001,
-                          face - 0.02, face, color, pattern))
+    kids.append(block("well_paper", x0, x1, 0.0, ROOF_Y, face - 0.02, face, color, pattern))
     for level in (0, 1):
         top = LEVELS[level] + RISE * STEPS
         kids.append(block(f"well_dado{level + 1}", x0, x1, top, top + 0.8, face - 0.03, face - 0.02, F.DARK_WOOD,
