@@ -150,6 +150,26 @@ void play(pk::AudioSource* s) {
         s->play();
 }
 
+// An open leaf stands across the room's side of its doorway's jamb, square to the wall: one walking in
+// and turning towards the hinge's side would cut the corner into it (the walking mesh knows nothing of
+// leaves). While its door is open the leaf's collider leaves the world's layer for the props': walkers
+// pass it, rays still meet it. Shut, it blocks again at once, before the swing back begins.
+void set_leaf_blocking(SceneObject* hinge, bool blocking) {
+    SceneObject* leaf = hinge ? hinge->child("leaf") : nullptr;
+    auto* box = leaf ? leaf->get<pk::BoxCollider>() : nullptr;
+    if (!box)
+        return;
+    const char* layer = blocking ? "world" : "prop";
+    if (box->layer == layer)
+        return;
+    box->layer = layer;
+    // A collider reads its layer when it joins the world.
+    if (box->enabled()) {
+        box->set_enabled(false);
+        box->set_enabled(true);
+    }
+}
+
 // The only way the item steps reach the level controller.
 void type_instruction(std::string_view text) {
     if (auto& controller = n_level_handeling::level_handeling::Instance)
@@ -171,6 +191,7 @@ void DoorControl::start() {
         if (this->*d.open)
             toggle(this->*d.door, this->*d.open);
         this->*d.open = false;
+        set_leaf_blocking(this->*d.door, true);
         this->*d.enter = false;
     }
     is_r_almaridoor_open = false;
@@ -237,6 +258,7 @@ void DoorControl::open_door(size_t i) {
         return;
     play(doorClose);
     toggle(this->*d.door, this->*d.open);
+    set_leaf_blocking(this->*d.door, !(this->*d.open));
 }
 
 bool DoorControl::locked_level() const {
@@ -269,6 +291,7 @@ void DoorControl::press_door(size_t i) {
     if (!d.line_first && !d.open_line.empty())
         log().line(d.open_line);
     toggle(this->*d.door, this->*d.open);
+    set_leaf_blocking(this->*d.door, !(this->*d.open));
 }
 
 namespace {

@@ -282,3 +282,25 @@ def desk_lamp(name, pos):
         part("foot", "cylinder", BLACK, (0, 0.015, 0), radius=0.07, height=0.03),
         part("pole", "cylinder", METAL, (0, 0.18, 0), radius=0.012, height=0.32),
         part("shade", "cone", (0.9, 0.3, 0.25), (0, 0.36, 0), radius=0.11, height=0.16)])
+
+
+def coat_rack(name, pos, coats=((0.55, 0.2, 0.18), (0.25, 0.32, 0.5))):
+    """A standing coat rack with a hat and coats hung on it."""
+    kids = [part("foot", "cylinder", DARK_WOOD, (0, 0.03, 0), radius=0.22, height=0.06),
+            part("pole", "cylinder", DARK_WOOD, (0, 0.9, 0), radius=0.025, height=1.75),
+            part("hooks", "box", DARK_WOOD, (0, 1.68, 0), size=(0.42, 0.03, 0.42), rot=(0, 45, 0)),
+            part("hat", "cylinder", BLACK, (0, 1.82, 0), radius=0.13, height=0.1)]
+    for i, col in enumerate(coats):
+        kids.append(part(f"coat{i + 1}", "box", col, ((-0.13, 0.13)[i % 2], 1.25, 0.05 * (1 - 2 * (i % 2))),
+                         size=(0.2, 0.8, 0.3)))
+    return obj(name, pos=pos, comps=[_body((0.44, 1.8, 0.44), (0, 0.9, 0))], children=kids)
+
+
+def wardrobe(name, pos, yaw=0, w=1.6, h=2.1, d=0.6, color=(0.7, 0.55, 0.38)):
+    """A closed wardrobe (one solid body) with two doors drawn on its front and their handles."""
+    kids = [part("body", "box", color, (0, h / 2, 0), size=(w, h, d), pattern="wood"),
+            part("doors", "box", LIGHT_WOOD, (0, h / 2 + 0.03, d / 2 + 0.005), size=(w - 0.08, h - 0.16, 0.01),
+                 pattern="wood"),
+            part("split", "box", DARK_WOOD, (0, h / 2 + 0.03, d / 2 + 0.011), size=(0.015, h - 0.16, 0.004)),
+            part("handles", "box", METAL, (0, h / 2 + 0.05, d / 2 + 0.02), size=(0.16, 0.18, 0.02))]
+    return obj(name, pos=pos, rot=(0, yaw, 0), comps=[_body((w, h, d), (0, h / 2, 0))], children=kids)

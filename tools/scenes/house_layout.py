@@ -35,6 +35,8 @@ GLASS = (0.12, 0.2, 0.38)
 FRAME = (0.96, 0.96, 0.94)
 CEILING = (0.96, 0.95, 0.93)
 HALL_FINISH = ((0.9, 0.84, 0.7), "wallpaper")
+# The stair well's own walls: a sage wallpaper over a dark wood dado along the landings.
+WELL_FINISH = ((0.62, 0.76, 0.64), "wallpaper")
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -103,8 +105,9 @@ class Room:
     """A rectangle of a floor with its own floor and walls finish. `floor` None: no slab (the stair well);
     `walls_finish` None: no lining (the inner walls' own wallpaper shows)."""
 
-    def __init__(self, name, rect, floor, walls_finish, floor_pattern_scale=None):
+    def __init__(self, name, rect, floor, walls_finish, floor_pattern_scale=None, line_outer=True):
         self.name = name
+        self.line_outer = line_outer        # the finish also lines the outer walls' inner faces
         self.x0, self.x1, self.z0, self.z1 = rect
         self.floor = floor                  # (colour, pattern) or None
         self.walls_finish = walls_finish    # (colour, pattern) or None
@@ -138,7 +141,7 @@ def rooms(level):
         pink = ((0.95, 0.75, 0.8), "wallpaper")
         return [
             Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
-            Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, HALL_FINISH),
+            Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH, line_outer=False),
             Room("teacher_room", (*L, 0, DRESSING_Z), PINK_CARPET, pink),
             Room("teacher_room_back", (-6.8, -HALL, DRESSING_Z, 7), PINK_CARPET, pink),
             Room("dressing_room", (-HX, -6.8, DRESSING_Z, 7), LIGHT_WOOD_FLOOR, ((0.85, 0.75, 0.9), "wallpaper")),
@@ -148,7 +151,7 @@ def rooms(level):
         ]
     return [
         Room("hall", (-HALL, HALL, 0, WELL_Z), LIGHT_WOOD_FLOOR, hall_wall),
-        Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, HALL_FINISH),
+        Room("stair_well", (-HALL, HALL, WELL_Z, DEPTH), None, WELL_FINISH, line_outer=False),
         Room("party_room", (*L, 0, 4.5), WOOD_FLOOR, ((0.98, 0.8, 0.85), "wallpaper")),
         Room("store_room", (*L, 4.5, 8.2), LIGHT_WOOD_FLOOR, ((0.82, 0.8, 0.74), "wallpaper")),
         Room("attic_room", (*L, 8.2, DEPTH), LIGHT_WOOD_FLOOR, ((0.85, 0.78, 0.62), "wallpaper")),
@@ -226,7 +229,8 @@ def _has_cross_wall(walls, axis, c, a):
 
 
 def liner_objects(level, room, walls):
-    """Thin finish boxes on the room's side of its inner walls (wallpaper, tiles), cut round the doors."""
+    """Thin finish boxes on the room's side of its walls (wallpaper, tiles), cut round the doors and, on the
+    outer walls (when the room lines them), round the windows."""
     if room.walls_finish is None:
         return []
     y0 = LEVELS[level]
@@ -238,8 +242,8 @@ def liner_objects(level, room, walls):
     k = 0
     for axis, c, e0, e1, inward in edges:
         for w in _walls_on(walls, axis, c):
-            if w.outer:
-                continue  # outer walls show their plaster inside too
+            if w.outer and not room.line_outer:
+                continue  # the stair well's back wall has its own paper
             s0, s1 = max(e0, w.a0), min(e1, w.a1)
             if s1 - s0 < 0.05:
                 continue
@@ -247,18 +251,24 @@ def liner_objects(level, room, walls):
                 s0 += T / 2
             if _has_cross_wall(walls, axis, c, s1):
                 s1 -= T / 2
-            holes = [(oc - wd / 2, oc + wd / 2, h) for oc, wd, h, _ in w.openings]
+            # Holes as (from, to, and the spans of height the finish covers across them).
+            holes = [(oc - wd / 2, oc + wd / 2, [(y0 + h, y0 + INNER_H)]) for oc, wd, h, _ in w.openings]
+            holes += [(wc - wd / 2, wc + wd / 2, [(yb, y0 + sill), (y0 + sill + h, y0 + INNER_H)])
+                      for wc, wd, sill, h in w.windows]
             off = inward * (T / 2 + 0.01)
             for p0, p1 in _split(s0, s1, [(h0, h1) for h0, h1, _ in holes]):
                 k += 1
                 out.append(_wall_box(f"{room.name}_finish{k}", w, p0, p1, yb, y0 + INNER_H, color, pattern,
                                      nav=None, depth=0.02, offset=off))
-            for h0, h1, h in holes:
+            for h0, h1, spans in holes:
                 if h1 <= s0 or h0 >= s1:
                     continue
-                k += 1
-                out.append(_wall_box(f"{room.name}_finish{k}", w, max(h0, s0), min(h1, s1), y0 + h, y0 + INNER_H,
-                                     color, pattern, nav=None, depth=0.02, offset=off))
+                for b0, b1 in spans:
+                    if b1 - b0 < 0.01:
+                        continue
+                    k += 1
+                    out.append(_wall_box(f"{room.name}_finish{k}", w, max(h0, s0), min(h1, s1), b0, b1, color,
+                                         pattern, nav=None, depth=0.02, offset=off))
     return out
 
 
@@ -305,15 +315,82 @@ def stairs():
             bottom = base if solid else top - 0.25
             kids.append(block(f"{tag}_b_step{j}", bx0, bx1, bottom, top, LANDING_Z - RUN * j,
                               LANDING_Z - RUN * (j - 1), wood if j % 2 else wood2, "wood", nav="walkable"))
-    kids.append(block("divider", -0.05, 0.05, 0, LEVELS[2] + 1.0, WELL_Z, LANDING_Z, (0.86, 0.84, 0.8),
-                      nav="obstacle"))
+    kids.append(block("divider", -0.05, 0.05, 0, LEVELS[2] + 1.0, WELL_Z, LANDING_Z, WELL_FINISH[0],
+                      WELL_FINISH[1], nav="obstacle"))
     kids.append(block("divider_cap", -0.07, 0.07, LEVELS[2] + 1.0, LEVELS[2] + 1.05, WELL_Z, LANDING_Z, F.DARK_WOOD))
     # On the top floor flight A lies open below: a railing along the well front.
     kids.append(block("top_railing", ax0, ax1, LEVELS[2], LEVELS[2] + 1.0, WELL_Z - 0.06, WELL_Z,
                       (0.92, 0.92, 0.9), nav="obstacle"))
     kids.append(block("top_railing_cap", ax0, ax1 + 0.02, LEVELS[2] + 1.0, LEVELS[2] + 1.05, WELL_Z - 0.08,
                       WELL_Z + 0.02, F.DARK_WOOD))
+    kids += well_finish()
     return group("stairs", kids)
+
+
+def _rail(name, x, base, climbs_to_plus_z):
+    """A hand rail 0.9 above the nosings of one flight, along x = `x` (drawn only: the wall or the divider
+    beside it already stops a walker)."""
+    length = math.hypot(RUN * STEPS, RISE * STEPS)
+    pitch = math.degrees(math.atan2(RISE, RUN))
+    z0, z1 = (WELL_Z, LANDING_Z)
+    return part(name, "box", F.DARK_WOOD, (x, base + RISE * STEPS / 2 + 0.9, (z0 + z1) / 2),
+                size=(0.05, 0.05, length), rot=(-pitch if climbs_to_plus_z else pitch, 0, 0), pattern="wood")
+
+
+def _picture(name, x, y, z, facing, canvas, wide=False):
+    """A framed landscape on a wall of the well, facing `facing` (+-X on a side wall, -Z on the back one):
+    a frame, the sky, a hill and a sun, all boxes."""
+    w, h = (1.0, 0.7) if wide else (0.8, 0.6)
+    fx, fz = facing[0], facing[2]
+
+    def flat(n, color, across, up, width, height, out, thick):
+        # A board `width` along the wall and `height` high, its middle `across` along the wall and `up`, its
+        # middle `out` in front of the picture's plane.
+        if fx:
+            return part(n, "box", color, (fx * out, up, across), size=(thick, height, width))
+        return part(n, "box", color, (across, up, fz * out), size=(width, height, thick))
+    return obj(name, pos=(x, y, z), children=[
+        flat("frame", F.DARK_WOOD, 0, 0, w, h, 0, 0.03),
+        flat("sky", canvas, 0, 0.05, w - 0.1, h - 0.2, 0.02, 0.01),
+        flat("hill", (0.35, 0.55, 0.3), 0, -h / 2 + 0.14, w - 0.1, 0.18, 0.02, 0.012),
+        flat("sun", (0.98, 0.85, 0.35), 0.2 * w, 0.14, 0.1, 0.1, 0.028, 0.006)])
+
+
+def well_finish():
+    """What makes the stair well a place: the back wall papered, with a dado and a picture over each landing,
+    rails along both sides of every flight, and a picture on each side wall over the flights. A window would
+    let a look from the well out to the garden: a picture keeps the well a room the outside cannot reach."""
+    kids = []
+    x0, x1 = -HALL + T / 2, HALL - T / 2
+    face = WELL_BACK  # the back wall's inner face
+    color, pattern = WELL_FINISH
+    # The paper from the ground to the roof slab; over each landing a dado and a picture.
+    kids.append(block("well_paper", x0, x1, 0.0, ROOF_Y, face - 0.02, face, color, pattern))
+    for level in (0, 1):
+        top = LEVELS[level] + RISE * STEPS
+        kids.append(block(f"well_dado{level + 1}", x0, x1, top, top + 0.8, face - 0.03, face - 0.02, F.DARK_WOOD,
+                          "wood"))
+        kids.append(block(f"well_dado{level + 1}_cap", x0, x1, top + 0.8, top + 0.84, face - 0.05, face - 0.02,
+                          F.LIGHT_WOOD))
+        kids.append(_picture(f"well_picture{level + 1}", -0.45, top + 1.55, face - 0.035, (0, 0, -1),
+                             ((0.5, 0.7, 0.85), (0.85, 0.55, 0.3))[level], wide=True))
+    # On the ground floor the hall's own walls run on into the well: papered there as the floors above are.
+    for side, x in (("left", x0), ("right", x1)):
+        inward = 1 if x < 0 else -1
+        kids.append(block(f"well_paper_{side}", min(x, x + inward * 0.02), max(x, x + inward * 0.02), LEVELS[0],
+                          LEVELS[1] - SLAB, WELL_Z, face - 0.02, color, pattern))
+    # Rails: flight A climbs towards +Z beside the left wall and the divider, flight B back towards -Z.
+    for s, base in enumerate(LEVELS[:2]):
+        tag = ("lower", "upper")[s]
+        b_base = base + RISE * STEPS
+        kids += [_rail(f"{tag}_a_rail_wall", x0 + 0.06, base, True),
+                 _rail(f"{tag}_a_rail_divider", -0.05 - 0.04, base, True),
+                 _rail(f"{tag}_b_rail_divider", 0.05 + 0.04, b_base, False),
+                 _rail(f"{tag}_b_rail_wall", x1 - 0.06, b_base, False)]
+        mid = (WELL_Z + LANDING_Z) / 2
+        kids += [_picture(f"{tag}_picture_a", x0 + 0.035, base + 0.8 + 1.55, mid, (1, 0, 0), (0.35, 0.55, 0.75)),
+                 _picture(f"{tag}_picture_b", x1 - 0.035, b_base + 0.8 + 1.55, mid, (-1, 0, 0), (0.75, 0.45, 0.35))]
+    return kids
 
 
 def roof():
@@ -471,7 +548,8 @@ def garden():
         block("door_step", -1.1, 1.1, -0.01, 0.03, -0.9, -0.1, (0.6, 0.58, 0.55)),
         block("door_mat", -0.5, 0.5, 0.03, 0.04, -0.8, -0.3, (0.55, 0.3, 0.2), "carpet"),
         # A small roof over the front door on two posts, and bands along the front between the floors.
-        block("porch_roof", -1.5, 1.5, 2.75, 2.9, -1.5, 0.1, (0.62, 0.24, 0.18), "tiles"),
+        # Up to the front wall's outer face: run on through the wall it would show on the hall's side.
+        block("porch_roof", -1.5, 1.5, 2.75, 2.9, -1.5, -T / 2, (0.62, 0.24, 0.18), "tiles"),
         block("porch_post_l", -1.42, -1.3, 0, 2.75, -1.45, -1.33, (0.95, 0.95, 0.92), nav="obstacle"),
         block("porch_post_r", 1.3, 1.42, 0, 2.75, -1.45, -1.33, (0.95, 0.95, 0.92), nav="obstacle"),
         block("band_first", -HX - 0.14, HX + 0.14, 3.08, 3.28, -0.16, 0.0, (0.8, 0.72, 0.6)),

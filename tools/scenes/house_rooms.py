@@ -2,6 +2,7 @@
 `approach` child where a person stands to reach it), start markers and star places."""
 
 import furniture as F
+import house_bearings as HB
 from house_layout import LEVELS, hinge
 from scene_kit import box_collider, group, obj, part, rotate_y, yaw_towards
 
@@ -45,6 +46,10 @@ def ground_floor(P):
         F.rug("runner", (0, G, 5.4), 1.1, 7.0, (0.62, 0.18, 0.18)),
         F.plant("plant", (1.15, G, 6.2)),
         F.dresser("shoe_cabinet", (-1.18, G, 0.9), yaw=90, w=0.7, h=0.5, d=0.38, color=F.LIGHT_WOOD),
+        # Past the main door's zone, and against the wall between the living room's and the TV room's doors.
+        F.coat_rack("coat_rack", (1.18, G, 1.85)),
+        F.dresser("sideboard", (1.24, G, 5.3), yaw=-90, w=1.0, h=0.8, d=0.4, color=F.WOOD),
+        F.desk_lamp("sideboard_lamp", (1.24, G + 0.8, 5.55)),
     ])
     P.spot("ground_floor_floor_spot", (-0.8, G, 6.0), (0.0, G, 5.6))
 
@@ -78,7 +83,9 @@ def ground_floor(P):
         F.rug("rug", (7.6, G, 3.5), 3.2, 2.6, (0.7, 0.25, 0.2)),
         F.sofa("sofa", (9.46, G, 3.5), yaw=-90, w=2.2),
         F.table("coffee_table", (7.0, G, 3.5), yaw=90, w=1.2, d=0.6, h=0.42, color=F.DARK_WOOD),
-        F.armchair("armchair1", (6.0, G, 1.2), yaw=25),
+        F.armchair("armchair1", (6.6, G, 1.35), yaw=200),
+        # Against the front wall between its windows, facing the armchair and the sofa.
+        F.tv_on_stand("tv", (5.75, G, 0.33), w=1.2),
         F.floor_lamp("lamp", (9.5, G, 1.0)),
         F.plant("plant", (9.45, G, 6.45)),
         F.bookshelf("bookshelf", (3.4, G, 6.72), yaw=180, w=1.4, h=1.9),
@@ -120,6 +127,8 @@ def first_floor(P):
     wardrobe = F.wardrobe_shell("wardrobe", (-4.6, M, 6.6), yaw=180)
     wardrobe["children"] += two_doors(2.0, 0.12, 2.06, 0.315, "r_almari_door", "l_almari_door",
                                       (0.75, 0.52, 0.32), tags=True)
+    # Its plate, in the words the first level sends the player to it with.
+    wardrobe["children"].append(HB.cupboard_sign())
     teacher = group("teacher_room_furniture", [
         F.rug("rug", (-4.6, M, 3.0), 3.0, 2.2, (0.55, 0.2, 0.3)),
         F.bed("bed", (-8.85, M, 1.5), yaw=90, blanket=(0.85, 0.35, 0.5)),
@@ -132,6 +141,8 @@ def first_floor(P):
         # Against the back wall beside the wardrobe, facing into the room: far enough along from her door
         # that one standing in its doorway cannot reach the screen and strike it instead of the door.
         F.tv_on_stand("tv", TEACHER_TV, yaw=180),
+        # Her books, in the corner on the wardrobe's other side.
+        F.bookshelf("shelves", (-6.2, M, 6.72), yaw=180, w=0.9, h=1.8, rows=3),
     ])
     P.spot("teacher_table", (-5.0, M + 0.76, 0.6), (-3.95, M, 0.9))
     P.spot("teacher_chair", (-5.2, M, 1.45), (-5.2, M, 2.3), yaw=180)
@@ -150,6 +161,7 @@ def first_floor(P):
         F.fridge("fridge", (-9.55, M, 12.0), yaw=90),
         F.table("table", (-5.5, M, 10.2), w=1.2, d=0.8, color=(0.9, 0.9, 0.86), legs=F.METAL),
         F.chair("chair1", (-5.5, M, 9.45), yaw=0, seat=(0.3, 0.6, 0.4)),
+        F.chair("chair2", (-5.5, M, 10.95), yaw=180, seat=(0.3, 0.6, 0.4)),
     ])
     P.spot("first_floor_kitchen_shelf", (-6.5, M + 1.955, 13.72), (-6.5, M, 12.7), yaw=180)
     P.spot("first_floor_kitchen_counter", (-5.0, M + 0.925, 13.55), (-5.0, M, 12.7), yaw=180)
@@ -172,6 +184,8 @@ def first_floor(P):
         F.bed("bed", (8.85, M, 11.5), yaw=-90, blanket=(0.3, 0.55, 0.4)),
         F.dresser("dresser", (5.0, M, 13.68), yaw=180, w=1.2),
         F.rug("rug", (6.0, M, 10.5), 2.4, 1.8, (0.8, 0.75, 0.55)),
+        F.table("bedside_table", (9.62, M, 12.62), w=0.42, d=0.42, h=0.55, color=F.LIGHT_WOOD),
+        F.wardrobe("wardrobe", (8.6, M, 7.42)),
     ])
     P.spot("guest_room_floor", (5.2, M, 10.6), (5.2, M, 9.8))
     return [hall, teacher, dressing, kitchen, breakfast, guest]
