@@ -27,6 +27,8 @@ public:
     static void register_type(ComponentRegistry& r);
     // True when the back intent presses it (a screen's way back; the pad's focus prefers it on a tie).
     bool goes_back() const { return on_back_; }
+    // True when the action intent presses it.
+    bool acts() const { return on_action_; }
 
 private:
     bool on_action_ = false, on_pause_ = false, on_back_ = false;
