@@ -88,6 +88,7 @@ void ControlModel::navigate(InputSnapshot& s, double dt) {
         }
     }
     nav_held_ = dir;
+    s.nav_held = dir != 0;
     if (!step)
         return;
     s.nav_x = dir == 3 ? -1 : dir == 4 ? 1 : 0;

@@ -118,8 +118,8 @@ bool InputSnapshot::operator==(const InputSnapshot& o) const {
            look_dx == o.look_dx && look_dy == o.look_dy && action_pressed == o.action_pressed &&
            pause_pressed == o.pause_pressed && pad_count == o.pad_count && pad_held == o.pad_held &&
            pad_down == o.pad_down && pad_axes == o.pad_axes && back_pressed == o.back_pressed &&
-           nav_x == o.nav_x && nav_y == o.nav_y && confirm_pressed == o.confirm_pressed &&
-           pad_in_use == o.pad_in_use && pad_lost == o.pad_lost;
+           nav_x == o.nav_x && nav_y == o.nav_y && nav_held == o.nav_held &&
+           confirm_pressed == o.confirm_pressed && pad_in_use == o.pad_in_use && pad_lost == o.pad_lost;
 }
 
 std::string format_snapshot(const InputSnapshot& s) {

@@ -88,6 +88,7 @@ struct InputSnapshot {
     // focus. The controls also set pad_lost when the pad count drops.
     bool back_pressed = false;
     int nav_x = 0, nav_y = 0;
+    bool nav_held = false;  // a menu direction is held (stepping this frame or not)
     bool confirm_pressed = false;
     bool pad_in_use = false;
 

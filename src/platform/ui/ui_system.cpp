@@ -580,6 +580,9 @@ void UiSystem::update_focus(Scene& scene, const InputSnapshot& s, bool walking) 
                 focus_ = *it;
         if (!focus_)
             focus_ = default_focus(candidates);
+        nav_blocked_ = s.nav_held;
+    } else if (nav_blocked_) {
+        nav_blocked_ = s.nav_held;
     } else if (s.nav_x != 0 || s.nav_y != 0) {
         if (Button* next = step_focus(candidates, *focus_, s.nav_x, s.nav_y))
             focus_ = next;

@@ -215,6 +215,9 @@ private:
     std::vector<Press> presses_;
     std::vector<UiVec2> taps_;
     Button* focus_ = nullptr;
+    // A direction held when the focus was placed on a screen steps nothing there until it is let go, so
+    // a stick still held from walking does not scroll the pause menu.
+    bool nav_blocked_ = false;
     // Buttons the focus was on when their screen went away or was covered, latest last: the focus goes back
     // to them when they can be focused again (a window closes, the player comes back to a panel).
     std::vector<Button*> focus_history_;

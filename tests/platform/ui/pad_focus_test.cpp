@@ -162,5 +162,28 @@ TEST_F(PadFocus, the_walking_screen_leaves_the_pad_to_the_game) {
     EXPECT_EQ(focused(), "no");
 }
 
+// A stick held from walking onto a window (the player pauses while running) does not scroll the window's
+// focus on its repeats; let go and flicked again, it steps.
+TEST_F(PadFocus, a_stick_held_onto_a_new_screen_steps_only_once_let_go) {
+    run.at("/walk").set_shown(true);
+    InputSnapshot running;
+    running.pad_count = 1;
+    running.pad_axes[static_cast<size_t>(PadAxis::left_x)] = -1;
+    for (int i = 0; i < 60; ++i)
+        run.queue().push(running);
+    run.advance(0.25);
+    EXPECT_EQ(focused(), "none");
+    run.at("/canvas/window").set_shown(true);
+    run.advance(0.75);  // the stick held left all the while: repeats at 0.45, 0.6, 0.75 and 0.9 s
+    EXPECT_EQ(focused(), "no");
+    InputSnapshot rest;
+    rest.pad_count = 1;
+    run.queue().push(rest);
+    run.frame();
+    run.queue().push(running);
+    run.frame();
+    EXPECT_EQ(focused(), "yes");
+}
+
 }  // namespace
 }  // namespace pk::test
