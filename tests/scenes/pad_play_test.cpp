@@ -174,5 +174,20 @@ TEST(PadScreens, main_menu_to_a_level_and_back_with_the_pad_alone) {
     EXPECT_FALSE(run.at("/ui/pause").shown());
 }
 
+// The teaser, reached from the main menu, is left with the pad too: its BACK takes the focus, and B presses
+// it from anywhere.
+TEST(PadScreens, the_teaser_is_left_with_a_or_b) {
+    for (PadButton b : {PadButton::a, PadButton::b}) {
+        GameRun run{game_data_dir()};
+        run.load("teaser");
+        plug(run);
+        press(run, PadButton::dpad_up);
+        EXPECT_EQ(focused(run), "/canvas/back_btn");
+        press(run, b);
+        run.frame();
+        EXPECT_EQ(run.scene().name(), "main_menu") << (b == PadButton::a ? "A" : "B");
+    }
+}
+
 }  // namespace
 }  // namespace pk::test
