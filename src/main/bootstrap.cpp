@@ -100,6 +100,9 @@ void install_services(Engine& engine, const BootConfig& config) {
     }
     if (window) {
         window->add_event_listener([&in](const void* e) { in.handle_sdl_event(e); });
+        // Game pads are an extra: without them the game plays with the keyboard, mouse and touch.
+        if (std::string why; !in.open_game_pads(why))
+            engine.log().warning("no game pads: " + why);
         PixelSize size = window->window_size();
         in.set_screen_size(size.width, size.height);
         ui.set_screen_size(size.width, size.height);

@@ -186,8 +186,9 @@ def pause_canvas():
                             text("t_totStarMain", "0", pos=(-30, 0), size=(160, 80), anchor="right", font=50,
                                  bold=True, color=INK, align="right")])]
     for i, (n, label, op, colors) in enumerate(buttons):
-        # Escape closes the menu as it opened it; the pause button under the menu's backdrop takes no press.
-        shortcut = {"intent": "pause"} if op == "resume" else None
+        # Escape and the pad's Start close the menu as they opened it, and the pad's B goes back to the level;
+        # the pause button under the menu's backdrop takes no press.
+        shortcut = {"intent": "pause back"} if op == "resume" else None
         kids.append(button(n, label, binding(PLAY_UI, op, "playUI"), pos=(0, 270 + i * step), size=(460, 125),
                            anchor="top", colors=colors, font=54, shortcut=shortcut))
     for i, b in enumerate(extra):

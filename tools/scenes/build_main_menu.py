@@ -79,9 +79,13 @@ def window(name, title, size, children, shown=False, color=CREAM):
 
 
 
+# A window's way back: Escape and the pad's B press it as they would its X or its NO.
+BACK = {"intent": "back"}
+
+
 def close_button(target, op, component=None):
     return button("close_btn", "X", binding(target, op, component=component), pos=(30, -30),
-                  size=(100, 100), anchor="top_right", colors=RED, font=52, radius=50)
+                  size=(100, 100), anchor="top_right", colors=RED, font=52, radius=50, shortcut=BACK)
 
 
 # ---------------------------------------------------------------------------------------------------------
@@ -154,7 +158,7 @@ def mode_selection_panel():
         text("title", "CHOOSE A MISSION", pos=(0, 150), size=(1000, 110), anchor="top", font=84, bold=True,
              color=GOLD),
         button("back_btn", "BACK", binding(LOGIC, "backFromModeSelection", component="ModeSelection"),
-               pos=(60, 60), size=(240, 110), anchor="top_left", colors=GREY, font=44),
+               pos=(60, 60), size=(240, 110), anchor="top_left", colors=GREY, font=44, shortcut=BACK),
     ] + cards, shown=False)
 
 
@@ -222,7 +226,7 @@ def level_selection_panel():
         text("title", "SELECT LEVEL", pos=(0, 150), size=(1000, 110), anchor="top", font=84, bold=True,
              color=GOLD),
         button("back_btn", "BACK", binding(LOGIC, "back_from_evel_Sel", component="level_selection"),
-               pos=(60, 60), size=(240, 110), anchor="top_left", colors=GREY, font=44),
+               pos=(60, 60), size=(240, 110), anchor="top_left", colors=GREY, font=44, shortcut=BACK),
         mode_panel(1), mode_panel(2), mode_panel(3),
     ], shown=False)
 
@@ -299,7 +303,7 @@ def windows():
         button("yes_btn", "YES", binding(LOGIC, "yes", component="main_UI"), pos=(-190, -60), size=(320, 130),
                anchor="bottom", colors=RED, font=56),
         button("no_btn", "NO", binding(LOGIC, "no", component="main_UI"), pos=(190, -60), size=(320, 130),
-               anchor="bottom", colors=GREEN, font=56),
+               anchor="bottom", colors=GREEN, font=56, shortcut=BACK),
     ])
     watch_coins = window("watch_video_panel", "FREE COINS", (900, 620), [
         coin_icon(pos=(0, -80), d=150),

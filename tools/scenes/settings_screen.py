@@ -9,6 +9,8 @@ from ui_kit import INK, CREAM, PURPLE, GREEN, BLUE, RED, BACKDROP, node, text, i
     overlay
 
 CARD = (1760, 980)
+# The screen's way back (its X, the reset question's CANCEL): Escape and the pad's B press it.
+BACK = {"intent": "back"}
 ROW_Y0, ROW_STEP, ROW_H = 170, 128, 108
 # The keys page has six rows: a little closer together, clear of the card's foot.
 KEY_STEP, KEY_H = 108, 92
@@ -105,7 +107,7 @@ def settings_screen(name, screen_path, close, menu_extras=None, shown=False):
             button("yes_btn", "RESET", binding(screen_path, "confirm_reset", component="SettingsScreen"),
                    pos=(-220, -50), size=(380, 120), anchor="bottom", colors=RED, font=48),
             button("no_btn", "CANCEL", binding(screen_path, "cancel_reset", component="SettingsScreen"),
-                   pos=(220, -50), size=(380, 120), anchor="bottom", colors=GREEN, font=48),
+                   pos=(220, -50), size=(380, 120), anchor="bottom", colors=GREEN, font=48, shortcut=BACK),
         ])
         # Over the whole card, so nothing but the question can be pressed while it is asked.
         confirm = overlay(image("confirm_reset", BACKDROP, size=(0, 0), anchor="stretch", radius=40, blocks=True,
@@ -115,7 +117,7 @@ def settings_screen(name, screen_path, close, menu_extras=None, shown=False):
         image("ribbon", PURPLE[0], pos=(0, -30), size=(900, 110), anchor="top", radius=30, children=[
             text("title", "SETTINGS", size=(860, 90), font=58, bold=True)]),
         button("close_btn", "X", close, pos=(30, -30), size=(100, 100), anchor="top_right", colors=RED, font=52,
-               radius=50),
+               radius=50, shortcut=BACK),
     ] + tabs + [page(pname, rows, shown=(i == 0)) for i, (_, pname, rows) in enumerate(pages)] + [
         text("notice", "", pos=(-60, -40), size=(880, 80), anchor="bottom_right", font=34, bold=True, color=INK,
              align="right"),

@@ -40,7 +40,62 @@ void ControlModel::stick(float dx, float dy, const ControlSettings& cfg, float& 
     out_y = -dy / len * m;
 }
 
-void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim) {
+void ControlModel::pad_stick(float x, float y, float dead_zone, float& out_x, float& out_y) {
+    out_x = out_y = 0;
+    float len = std::sqrt(x * x + y * y);
+    float dz = std::clamp(dead_zone, 0.0f, 0.95f);
+    if (len <= dz)
+        return;
+    float m = std::min(1.0f, (len - dz) / (1 - dz));
+    out_x = x / len * m;
+    out_y = -y / len * m;
+}
+
+void ControlModel::navigate(InputSnapshot& s, double dt) {
+    constexpr PadButton k_dirs[] = {PadButton::dpad_up, PadButton::dpad_down, PadButton::dpad_left,
+                                    PadButton::dpad_right};
+    int dir = 0;
+    bool fresh = false;
+    for (int i = 0; i < 4; ++i)
+        if (s.pad_button_down(k_dirs[i])) {
+            dir = i + 1;
+            fresh = true;
+        }
+    for (int i = 0; i < 4 && dir == 0; ++i)
+        if (s.pad_button_held(k_dirs[i]))
+            dir = i + 1;
+    // The left stick steps once per flick: out past nav_flick, back inside nav_release before the next.
+    const float lx = s.pad_axis(PadAxis::left_x), ly = s.pad_axis(PadAxis::left_y);
+    const float tilt = std::max(std::abs(lx), std::abs(ly));
+    if (stick_flicked_ && tilt < settings_.nav_release)
+        stick_flicked_ = false;
+    if (dir == 0 && (tilt >= settings_.nav_flick || stick_flicked_)) {
+        // Flicked out, or still held out since the flick: a held direction, stepping again on its repeats.
+        fresh = !stick_flicked_;
+        stick_flicked_ = true;
+        dir = std::abs(ly) >= std::abs(lx) ? (ly < 0 ? 1 : 2) : (lx < 0 ? 3 : 4);
+    }
+    bool step = false;
+    if (dir != 0 && (fresh || dir != nav_held_)) {
+        step = true;
+        nav_time_ = 0;
+        nav_next_ = settings_.nav_repeat_delay;
+    } else if (dir != 0) {
+        nav_time_ += dt;
+        if (nav_time_ >= nav_next_) {
+            step = true;
+            nav_next_ += std::max(0.02f, settings_.nav_repeat_period);
+        }
+    }
+    nav_held_ = dir;
+    s.nav_held = dir != 0;
+    if (!step)
+        return;
+    s.nav_x = dir == 3 ? -1 : dir == 4 ? 1 : 0;
+    s.nav_y = dir == 1 ? -1 : dir == 2 ? 1 : 0;
+}
+
+void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim, double dt) {
     const float scale = fit_screen(s.screen_w, s.screen_h).scale;
     const float half = s.screen_w * 0.5f;
     const PlayerControls& player = settings_.player;
@@ -93,6 +148,22 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
         look_.reset();
     }
 
+    // The pads: the left stick walks, the right stick looks at a rate (the square of its tilt, for fine aim).
+    const float pad_dz = settings_.pad_dead_zone;
+    float pad_x, pad_y;
+    pad_stick(s.pad_axis(PadAxis::left_x), s.pad_axis(PadAxis::left_y), pad_dz, pad_x, pad_y);
+    move_x += pad_x;
+    move_y += pad_y;
+    bool sticks_used = pad_x != 0 || pad_y != 0;
+    pad_stick(s.pad_axis(PadAxis::right_x), s.pad_axis(PadAxis::right_y), pad_dz, pad_x, pad_y);
+    if (pad_x != 0 || pad_y != 0) {
+        sticks_used = true;
+        const float tilt = std::sqrt(pad_x * pad_x + pad_y * pad_y);
+        const float k = settings_.pad_look_degrees * player.look_sensitivity * tilt * static_cast<float>(dt);
+        s.look_dx += pad_x * k;
+        s.look_dy += pad_y * k * (player.invert_look ? -1.0f : 1.0f);
+    }
+
     move_x += axis(s, Key::d, Key::right, Key::a, Key::left);
     move_y += axis(s, Key::w, Key::up, Key::s, Key::down);
     float len = std::sqrt(move_x * move_x + move_y * move_y);
@@ -119,10 +190,27 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
         mouse_look_ = false;
     }
 
-    if (s.key_down(Key::e) || s.key_down(Key::space))
+    if (s.key_down(Key::e) || s.key_down(Key::space) || s.pad_button_down(PadButton::a))
         s.action_pressed = true;
-    if (s.key_down(Key::escape))
+    if (s.key_down(Key::escape) || s.pad_button_down(PadButton::start))
         s.pause_pressed = true;
+    if (s.key_down(Key::escape) || s.pad_button_down(PadButton::b))
+        s.back_pressed = true;
+    s.confirm_pressed = s.pad_button_down(PadButton::a);
+    navigate(s, dt);
+
+    // The focus of menus shows while the pad is the last thing used: a mouse or a finger hides it.
+    bool pointer_used =
+        s.mouse_down || (!s.mouse_relative && !s.mouse_from_touch && (s.mouse_dx != 0 || s.mouse_dy != 0));
+    for (int i = 0; i < s.touch_count; ++i)
+        pointer_used = pointer_used || s.touches[i].phase == TouchPhase::began;
+    if (pointer_used)
+        pad_in_use_ = false;
+    if (s.pad_down != 0 || sticks_used)
+        pad_in_use_ = true;
+    s.pad_in_use = pad_in_use_;
+    s.pad_lost = s.pad_lost || s.pad_count < pads_seen_;
+    pads_seen_ = s.pad_count;
 }
 
 void ControlModel::release() {

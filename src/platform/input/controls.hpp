@@ -1,7 +1,8 @@
 #pragma once
-// The phone control scheme, turned into intents: a floating joystick on the left half of the screen, a
-// look drag on the right half, the keyboard (WASD/arrows, E or Space for the action, Escape to pause) and
-// the mouse (drag with a button held, or relative motion) for desktops.
+// The control schemes, turned into intents: a floating joystick on the left half of the screen and a look
+// drag on the right half for phones, the keyboard (WASD/arrows, E or Space for the action, Escape to pause)
+// and the mouse (drag with a button held, or relative motion) for desktops, and a game pad (left stick
+// walks, right stick looks, A acts, Start pauses, B goes back, the D-pad moves through menus).
 
 #include <cstdint>
 #include <functional>
@@ -29,6 +30,13 @@ struct ControlSettings {
     float mouse_look_degrees = 0.15f;  // degrees per reference pixel of mouse motion
     float rest_x = 260, rest_y = 260;  // idle joystick centre, from the bottom-left corner
     float idle_alpha = 0.25f;          // opacity of the idle ring
+    // Game pads. The dead zone is a fraction of a stick's travel, round its centre.
+    float pad_dead_zone = 0.2f;
+    float pad_look_degrees = 160;     // degrees per second of look with the right stick pushed all the way
+    float nav_flick = 0.6f;           // a left stick tilt past this steps a menu's focus ...
+    float nav_release = 0.35f;        // ... once, until it comes back inside this
+    float nav_repeat_delay = 0.45f;   // a direction held steps again after this many seconds ...
+    float nav_repeat_period = 0.15f;  // ... then every this many
     PlayerControls player;
 
     // The joystick's radius with the player's size applied, reference pixels.
@@ -52,8 +60,9 @@ public:
     using PointerClaim = std::function<bool(float x, float y)>;
 
     // Adds this frame's intents to `s` (on top of any a provider set): joystick and look drag from touches
-    // when `touch_controls` is on, keyboard and mouse always. Move is clamped to length 1.
-    void apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim);
+    // when `touch_controls` is on, keyboard, mouse and pads always. Move is clamped to length 1. `dt` is the
+    // frame's real time in seconds: the right stick looks at a rate, and held directions repeat in menus.
+    void apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim, double dt);
     // Forgets held fingers and buttons (a scene was unloaded, the controls went away).
     void release();
     // The joystick as it should be drawn for the last applied frame.
@@ -66,8 +75,14 @@ public:
     // Stick vector for a drag of (dx, dy) reference pixels from the centre: zero inside the dead zone,
     // rising to length 1 at the (player-sized) radius, clamped beyond. +y of the result is up on screen.
     static void stick(float dx, float dy, const ControlSettings& cfg, float& out_x, float& out_y);
+    // A pad stick's tilt (x, y of -1..1, +y down) with a round dead zone: zero inside `dead_zone`, rising to
+    // length 1 at full tilt, clamped beyond. +y of the result is up (forward).
+    static void pad_stick(float x, float y, float dead_zone, float& out_x, float& out_y);
 
 private:
+    // Steps a menu's focus from the D-pad and the left stick, with repeats while a direction is held.
+    void navigate(InputSnapshot& s, double dt);
+
     struct Finger {
         int32_t id;
         float ax, ay;  // joystick centre, or the look finger's last position
@@ -76,6 +91,13 @@ private:
     ControlSettings settings_;
     std::optional<Finger> joystick_, look_;
     bool mouse_look_ = false;
+    // Pads: the direction a menu step is held in (0 none, else 1 + index of up, down, left, right), for how
+    // long, and when it repeats; whether the left stick is flicked; the pads counted last frame.
+    int nav_held_ = 0;
+    double nav_time_ = 0, nav_next_ = 0;
+    bool stick_flicked_ = false;
+    bool pad_in_use_ = false;
+    int pads_seen_ = 0;
 };
 
 }  // namespace pk

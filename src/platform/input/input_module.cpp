@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "platform/scene/scene.hpp"
@@ -16,6 +17,56 @@ uint32_t key_bit(Key k) {
     return 1u << static_cast<int>(k);
 }
 
+uint32_t pad_bit(PadButton b) {
+    return 1u << static_cast<int>(b);
+}
+
+PadButton pad_button_of(uint8_t sdl_button) {
+    switch (sdl_button) {
+    case SDL_CONTROLLER_BUTTON_A:
+        return PadButton::a;
+    case SDL_CONTROLLER_BUTTON_B:
+        return PadButton::b;
+    case SDL_CONTROLLER_BUTTON_X:
+        return PadButton::x;
+    case SDL_CONTROLLER_BUTTON_Y:
+        return PadButton::y;
+    case SDL_CONTROLLER_BUTTON_BACK:
+        return PadButton::back;
+    case SDL_CONTROLLER_BUTTON_START:
+        return PadButton::start;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        return PadButton::left_shoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+        return PadButton::right_shoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+        return PadButton::dpad_up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        return PadButton::dpad_down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        return PadButton::dpad_left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        return PadButton::dpad_right;
+    default:
+        return PadButton::count;
+    }
+}
+
+PadAxis pad_axis_of(uint8_t sdl_axis) {
+    switch (sdl_axis) {
+    case SDL_CONTROLLER_AXIS_LEFTX:
+        return PadAxis::left_x;
+    case SDL_CONTROLLER_AXIS_LEFTY:
+        return PadAxis::left_y;
+    case SDL_CONTROLLER_AXIS_RIGHTX:
+        return PadAxis::right_x;
+    case SDL_CONTROLLER_AXIS_RIGHTY:
+        return PadAxis::right_y;
+    default:
+        return PadAxis::count;
+    }
+}
+
 }  // namespace
 
 InputModule::InputModule(int width, int height)
@@ -24,7 +75,25 @@ InputModule::InputModule(int width, int height)
     snapshot_.screen_h = screen_h_;
 }
 
-InputModule::~InputModule() = default;
+InputModule::~InputModule() {
+    for (auto& [id, device] : devices_)
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(device));
+    devices_.clear();
+    if (pads_opened_)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool InputModule::open_game_pads(std::string& why) {
+    if (pads_opened_)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    // Pads already connected are reported added by the next pump, like those connected later.
+    pads_opened_ = true;
+    return true;
+}
 
 void InputModule::set_screen_size(int width, int height) {
     if (width <= 0 || height <= 0)
@@ -79,6 +148,51 @@ void InputModule::handle_sdl_event(const void* sdl_event) {
         note_signal(WindowSignal::back);
     RawInputEvent r;
     switch (e.type) {
+    case SDL_CONTROLLERDEVICEADDED: {
+        // `which` is the device index here; every later event names the pad by its instance id.
+        SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which);
+        if (!c)
+            return;
+        int64_t id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c));
+        bool known =
+            std::any_of(devices_.begin(), devices_.end(), [&](const auto& d) { return d.first == id; });
+        if (known) {
+            SDL_GameControllerClose(c);  // the open above took a second reference
+            return;
+        }
+        devices_.emplace_back(id, c);
+        r.kind = RawInputEvent::Kind::pad_added;
+        r.id = id;
+        break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = std::find_if(devices_.begin(), devices_.end(),
+                               [&](const auto& d) { return d.first == e.cdevice.which; });
+        if (it == devices_.end())
+            return;
+        SDL_GameControllerClose(static_cast<SDL_GameController*>(it->second));
+        devices_.erase(it);
+        r.kind = RawInputEvent::Kind::pad_removed;
+        r.id = e.cdevice.which;
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+        r.pad_button = pad_button_of(e.cbutton.button);
+        if (r.pad_button == PadButton::count)
+            return;
+        r.kind = e.type == SDL_CONTROLLERBUTTONDOWN ? RawInputEvent::Kind::pad_button_down
+                                                    : RawInputEvent::Kind::pad_button_up;
+        r.id = e.cbutton.which;
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        r.pad_axis = pad_axis_of(e.caxis.axis);
+        if (r.pad_axis == PadAxis::count)
+            return;
+        r.kind = RawInputEvent::Kind::pad_axis;
+        r.id = e.caxis.which;
+        r.x = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (!e.key.repeat)
@@ -191,8 +305,50 @@ bool InputModule::apply(const RawInputEvent& e, InputSnapshot& s, FrameChanges& 
     case RawInputEvent::Kind::focus_lost:
         apply_focus_lost(s);
         return true;
+    case RawInputEvent::Kind::pad_added:
+    case RawInputEvent::Kind::pad_removed:
+    case RawInputEvent::Kind::pad_button_down:
+    case RawInputEvent::Kind::pad_button_up:
+    case RawInputEvent::Kind::pad_axis:
+        return apply_pad(e, s, changes);
     }
     return true;
+}
+
+bool InputModule::apply_pad(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes) {
+    auto it = std::find_if(pads_.begin(), pads_.end(), [&](const Pad& p) { return p.id == e.id; });
+    switch (e.kind) {
+    case RawInputEvent::Kind::pad_added:
+        if (it == pads_.end())
+            pads_.push_back({e.id});
+        return true;
+    case RawInputEvent::Kind::pad_removed:
+        // What the pad held goes with it: no stick stays tilted, no button stays down.
+        if (it != pads_.end()) {
+            pads_.erase(it);
+            s.pad_lost = true;
+        }
+        return true;
+    case RawInputEvent::Kind::pad_axis:
+        if (it != pads_.end() && e.pad_axis != PadAxis::count)
+            it->axes[static_cast<size_t>(e.pad_axis)] = std::clamp(e.x, -1.0f, 1.0f);
+        return true;
+    default: {  // a button
+        if (it == pads_.end() || e.pad_button == PadButton::count)
+            return true;
+        if (!changes.note(3, e.id * 32 + static_cast<int>(e.pad_button)))
+            return false;
+        const uint32_t bit = pad_bit(e.pad_button);
+        if (e.kind == RawInputEvent::Kind::pad_button_down) {
+            if (!(it->held & bit))
+                s.pad_down |= bit;
+            it->held |= bit;
+        } else {
+            it->held &= ~bit;
+        }
+        return true;
+    }
+    }
 }
 
 bool InputModule::apply_key(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes) {
@@ -263,6 +419,11 @@ void InputModule::apply_focus_lost(InputSnapshot& s) {
     left_held_ = right_held_ = false;
     for (auto& f : fingers_)
         f.phase = TouchPhase::ended;
+    // The platform stops reporting pads to a window without the focus; what they held is not trusted.
+    for (auto& p : pads_) {
+        p.held = 0;
+        p.axes = {};
+    }
 }
 
 void InputModule::publish_held_state(InputSnapshot& s, const FrameChanges& changes) const {
@@ -275,6 +436,14 @@ void InputModule::publish_held_state(InputSnapshot& s, const FrameChanges& chang
     s.mouse_from_touch = left_from_touch_ || changes.motion_from_touch;
     s.mouse_relative = relative_;
     s.keys_held = keys_held_;
+    s.pad_count = static_cast<int>(pads_.size());
+    s.pad_held = 0;
+    for (const Pad& p : pads_) {
+        s.pad_held |= p.held;
+        for (size_t a = 0; a < p.axes.size(); ++a)
+            if (std::abs(p.axes[a]) > std::abs(s.pad_axes[a]))
+                s.pad_axes[a] = p.axes[a];
+    }
 }
 
 void InputModule::input(Scene& scene) {
@@ -290,7 +459,7 @@ void InputModule::input(Scene& scene) {
     }
     if (recorder_)
         recorder_->write(s, scene.time().unscaled_delta());
-    controls_.apply(s, touch_controls(), claim_);
+    controls_.apply(s, touch_controls(), claim_, scene.time().unscaled_delta());
     snapshot_ = s;
 }
 

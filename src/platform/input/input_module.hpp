@@ -3,11 +3,13 @@
 // input, in headless runs, tests, the autopilot and replays) into one InputSnapshot, adds the control
 // intents, and can record every frame to a file.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/base/frame_hooks.hpp"
@@ -31,11 +33,18 @@ struct RawInputEvent {
         finger_up,
         resized,  // x, y: new size in pixels
         focus_lost,
+        pad_added,  // id: the pad
+        pad_removed,
+        pad_button_down,  // id, pad_button
+        pad_button_up,
+        pad_axis,  // id, pad_axis, x: the tilt -1..1
     };
     Kind kind = Kind::mouse_motion;
     Key key = Key::count;
     int button = 0;
-    int64_t id = 0;  // finger
+    PadButton pad_button = PadButton::count;
+    PadAxis pad_axis = PadAxis::count;
+    int64_t id = 0;  // finger or pad
     float x = 0, y = 0, dx = 0, dy = 0;
     bool from_touch = false;  // a mouse event the platform made up from a touch
 };
@@ -55,7 +64,11 @@ public:
     const InputSnapshot& snapshot() const { return snapshot_; }
 
     // Takes one SDL_Event (passed as a pointer to keep SDL out of this header); wired to the window's pump.
+    // Game controllers are opened when they are reported added and closed when removed.
     void handle_sdl_event(const void* sdl_event);
+    // Starts the platform's game controller support, so pads connected now and later report themselves
+    // through the window's events. False (with the reason in `why`) when the platform has none.
+    bool open_game_pads(std::string& why);
     // Queues an event as if the window had reported it.
     void queue_event(const RawInputEvent& e) { queue_.push_back(e); }
     // Notes a window signal for the next input stage (the SDL handler does; tests may).
@@ -89,6 +102,8 @@ public:
     void hold_touch_controls(int delta) { touch_holds_ += delta; }
     // True while the on-screen controls are on.
     bool touch_controls() const { return touch_always_ || touch_holds_ > 0; }
+    // True while a shown TouchControls says the player is walking (the play screen), not in a menu.
+    bool walking() const { return touch_holds_ > 0; }
     // Tunables of the joystick and look area.
     ControlSettings& control_settings() { return controls_.settings(); }
     // The joystick as it should be drawn this frame.
@@ -133,6 +148,7 @@ private:
     bool apply_key(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
     bool apply_button(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
     bool apply_finger(const RawInputEvent& e, FrameChanges& changes);
+    bool apply_pad(const RawInputEvent& e, InputSnapshot& s, FrameChanges& changes);
     void apply_focus_lost(InputSnapshot& s);
     void publish_held_state(InputSnapshot& s, const FrameChanges& changes) const;
     Finger* find_finger(int64_t id);
@@ -163,6 +179,15 @@ private:
     };
     std::vector<Finger> fingers_;
     int32_t next_finger_id_ = 1;
+    struct Pad {
+        int64_t id;
+        uint32_t held = 0;
+        std::array<float, static_cast<size_t>(PadAxis::count)> axes{};
+    };
+    std::vector<Pad> pads_;
+    // The platform's open controllers (SDL_GameController*), by pad id; closed with the module.
+    std::vector<std::pair<int64_t, void*>> devices_;
+    bool pads_opened_ = false;
 };
 
 }  // namespace pk

@@ -1,5 +1,6 @@
 #include "platform/input/input_snapshot.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <stdexcept>
@@ -83,6 +84,8 @@ public:
             throw std::invalid_argument(std::string(what) + " is \"" + std::string(w) + "\", not an integer");
         return v;
     }
+    // True when the next word is `keyword`.
+    bool next_is(std::string_view keyword) const { return pos_ < words_.size() && words_[pos_] == keyword; }
     void finish() {
         if (pos_ < words_.size())
             throw std::invalid_argument("unexpected \"" + std::string(words_[pos_]) +
@@ -113,7 +116,10 @@ bool InputSnapshot::operator==(const InputSnapshot& o) const {
            mouse_from_touch == o.mouse_from_touch && mouse_relative == o.mouse_relative &&
            keys_held == o.keys_held && keys_down == o.keys_down && move_x == o.move_x && move_y == o.move_y &&
            look_dx == o.look_dx && look_dy == o.look_dy && action_pressed == o.action_pressed &&
-           pause_pressed == o.pause_pressed;
+           pause_pressed == o.pause_pressed && pad_count == o.pad_count && pad_held == o.pad_held &&
+           pad_down == o.pad_down && pad_axes == o.pad_axes && back_pressed == o.back_pressed &&
+           nav_x == o.nav_x && nav_y == o.nav_y && nav_held == o.nav_held &&
+           confirm_pressed == o.confirm_pressed && pad_in_use == o.pad_in_use && pad_lost == o.pad_lost;
 }
 
 std::string format_snapshot(const InputSnapshot& s) {
@@ -148,6 +154,16 @@ std::string format_snapshot(const InputSnapshot& s) {
     put(out, s.look_dx);
     put(out, s.look_dy);
     put(out, static_cast<uint64_t>((s.action_pressed ? i_action : 0u) | (s.pause_pressed ? i_pause : 0u)));
+    const bool any_axis = std::any_of(s.pad_axes.begin(), s.pad_axes.end(), [](float a) { return a != 0; });
+    if (s.pad_count != 0 || s.pad_lost || s.pad_held != 0 || s.pad_down != 0 || any_axis) {
+        out += " pad";
+        put(out, static_cast<int32_t>(s.pad_count));
+        put(out, static_cast<uint64_t>(s.pad_lost ? 1 : 0));
+        put(out, static_cast<uint64_t>(s.pad_held));
+        put(out, static_cast<uint64_t>(s.pad_down));
+        for (float a : s.pad_axes)
+            put(out, a);
+    }
     return out;
 }
 
@@ -208,6 +224,27 @@ InputSnapshot parse_snapshot(std::string_view line) {
         throw std::invalid_argument("intent flags " + std::to_string(ib) + " has unknown bits");
     s.action_pressed = ib & i_action;
     s.pause_pressed = ib & i_pause;
+    if (w.next_is("pad")) {
+        w.expect("pad");
+        int pads = w.integer<int>("the pad count");
+        if (pads < 0 || pads > 16)
+            throw std::invalid_argument("pad count " + std::to_string(pads) + " is outside 0..16");
+        s.pad_count = pads;
+        auto lost = w.integer<unsigned>("the pad lost flag");
+        if (lost > 1)
+            throw std::invalid_argument("pad lost flag " + std::to_string(lost) + " is not 0 or 1");
+        s.pad_lost = lost == 1;
+        s.pad_held = w.integer<uint32_t>("the pad buttons held");
+        s.pad_down = w.integer<uint32_t>("the pad buttons pressed");
+        constexpr uint32_t all_buttons = (1u << static_cast<int>(PadButton::count)) - 1;
+        if ((s.pad_held | s.pad_down) & ~all_buttons)
+            throw std::invalid_argument("pad buttons have unknown bits");
+        for (float& a : s.pad_axes) {
+            a = w.number("a pad stick axis");
+            if (a < -1 || a > 1)
+                throw std::invalid_argument("a pad stick axis of " + std::to_string(a) + " is outside -1..1");
+        }
+    }
     w.finish();
     return s;
 }

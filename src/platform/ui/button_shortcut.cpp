@@ -9,9 +9,26 @@
 namespace pk {
 
 void ButtonShortcut::created() {
-    if (intent != "action" && intent != "pause")
-        throw EngineError(object().path() + ": ButtonShortcut intent \"" + intent +
-                          "\" is not \"action\" or \"pause\"");
+    on_action_ = on_pause_ = on_back_ = false;
+    size_t i = 0;
+    while (i < intent.size()) {
+        size_t end = intent.find(' ', i);
+        if (end == std::string::npos)
+            end = intent.size();
+        const std::string word = intent.substr(i, end - i);
+        if (word == "action")
+            on_action_ = true;
+        else if (word == "pause")
+            on_pause_ = true;
+        else if (word == "back")
+            on_back_ = true;
+        else if (!word.empty())
+            throw EngineError(object().path() + ": ButtonShortcut intent \"" + word +
+                              "\" is not \"action\", \"pause\" or \"back\"");
+        i = end + 1;
+    }
+    if (!on_action_ && !on_pause_ && !on_back_)
+        throw EngineError(object().path() + ": ButtonShortcut names no intent");
 }
 
 void ButtonShortcut::update() {
@@ -20,10 +37,11 @@ void ButtonShortcut::update() {
     if (!input || !ui)
         return;
     const InputSnapshot& s = input->snapshot();
-    bool pressed = intent == "action" ? s.action_pressed : s.pause_pressed;
+    bool pressed =
+        (on_action_ && s.action_pressed) || (on_pause_ && s.pause_pressed) || (on_back_ && s.back_pressed);
     if (on_focus_lost)
-        pressed =
-            pressed || input->signalled(WindowSignal::focus_lost) || input->signalled(WindowSignal::back);
+        pressed = pressed || s.pad_lost || input->signalled(WindowSignal::focus_lost) ||
+                  input->signalled(WindowSignal::back);
     if (pressed)
         ui->press_button(object());
 }

@@ -8,6 +8,7 @@
 #include "platform/core/paths.hpp"
 #include "platform/input/input_module.hpp"
 #include "platform/scene/scene.hpp"
+#include "platform/ui/button_shortcut.hpp"
 #include "platform/ui/widgets.hpp"
 
 namespace pk {
@@ -469,8 +470,127 @@ bool UiSystem::press_button(const SceneObject& object) {
     return true;
 }
 
-void UiSystem::forget(const Button& b) {
+void UiSystem::forget(const Button& b, bool destroyed) {
     std::erase_if(presses_, [&](const Press& p) { return p.button == &b; });
+    if (!destroyed)
+        return;
+    std::erase(focus_history_, &b);
+    if (focus_ == &b)
+        focus_ = nullptr;
+}
+
+std::vector<Button*> UiSystem::focusable(Scene& scene) {
+    layout(scene);
+    std::vector<Button*> out;
+    if (turn_card_shown(scene))
+        return out;
+    for (const Laid& l : laid_)
+        if (l.button && l.button->interactable && l.px.w > 0 && l.px.h > 0 &&
+            hit_test(scene, l.px.centre()).button == l.button)
+            out.push_back(l.button);
+    return out;
+}
+
+Button* UiSystem::default_focus(const std::vector<Button*>& candidates) {
+    auto area = [](const Button* b) { return b->screen_rect().w * b->screen_rect().h; };
+    auto goes_back = [](const Button* b) {
+        const auto* s = b->object().get<ButtonShortcut>();
+        return s && s->goes_back();
+    };
+    Button* best = nullptr;
+    for (Button* b : candidates) {
+        if (!best) {
+            best = b;
+            continue;
+        }
+        const float a = area(b), ab = area(best);
+        if (a > ab * 1.02f) {
+            best = b;
+            continue;
+        }
+        if (a < ab / 1.02f)
+            continue;
+        if (goes_back(b) != goes_back(best)) {
+            if (goes_back(b))
+                best = b;
+            continue;
+        }
+        const UiRect& r = b->screen_rect();
+        const UiRect& rb = best->screen_rect();
+        if (r.y + 1 < rb.y || (std::abs(r.y - rb.y) <= 1 && r.x < rb.x))
+            best = b;
+    }
+    return best;
+}
+
+Button* UiSystem::step_focus(const std::vector<Button*>& candidates, const Button& from, int dx, int dy) {
+    const UiRect& a = from.screen_rect();
+    const UiVec2 ca = a.centre();
+    Button* best = nullptr;
+    float best_score = std::numeric_limits<float>::max();
+    for (Button* b : candidates) {
+        if (b == &from)
+            continue;
+        const UiRect& r = b->screen_rect();
+        const UiVec2 c = r.centre();
+        const float ahead = (c.x - ca.x) * static_cast<float>(dx) + (c.y - ca.y) * static_cast<float>(dy);
+        if (ahead <= 1)
+            continue;
+        // How far the two lie apart across the direction: nothing when they overlap that way. A button in
+        // line (a row's next, a column's next) wins over any off to the side; among those, the nearest.
+        const float gap = dx != 0 ? std::max(0.0f, std::max(a.y, r.y) - std::min(a.bottom(), r.bottom()))
+                                  : std::max(0.0f, std::max(a.x, r.x) - std::min(a.right(), r.right()));
+        const float across = dx != 0 ? std::abs(c.y - ca.y) : std::abs(c.x - ca.x);
+        const float score = (gap > 0 ? 1e6f : 0.0f) + ahead + 3 * gap + 0.25f * across;
+        if (score < best_score) {
+            best_score = score;
+            best = b;
+        }
+    }
+    return best;
+}
+
+void UiSystem::update_focus(Scene& scene, const InputSnapshot& s, bool walking) {
+    auto remember = [this](Button* b) {
+        if (!b)
+            return;
+        std::erase(focus_history_, b);
+        focus_history_.push_back(b);
+        if (focus_history_.size() > 16)
+            focus_history_.erase(focus_history_.begin());
+    };
+    // While the player walks, the stick and A belong to the game; a window over the play screen (it keeps
+    // presses from what lies beneath) takes them back.
+    const bool window_shown = std::any_of(laid_.begin(), laid_.end(),
+                                          [](const Laid& l) { return l.image && l.image->blocks_pointer; });
+    if (!s.pad_in_use || (walking && !window_shown)) {
+        remember(focus_);
+        focus_ = nullptr;
+        return;
+    }
+    const std::vector<Button*> candidates = focusable(scene);
+    auto can_focus = [&](const Button* b) {
+        return std::find(candidates.begin(), candidates.end(), b) != candidates.end();
+    };
+    if (!focus_ || !can_focus(focus_)) {
+        remember(focus_);
+        focus_ = nullptr;
+        for (auto it = focus_history_.rbegin(); it != focus_history_.rend() && !focus_; ++it)
+            if (can_focus(*it))
+                focus_ = *it;
+        if (!focus_)
+            focus_ = default_focus(candidates);
+        nav_blocked_ = s.nav_held;
+    } else if (nav_blocked_) {
+        nav_blocked_ = s.nav_held;
+    } else if (s.nav_x != 0 || s.nav_y != 0) {
+        if (Button* next = step_focus(candidates, *focus_, s.nav_x, s.nav_y))
+            focus_ = next;
+    }
+    // A is also the action: a button its shortcut presses on the action needs no second press.
+    const auto* shortcut = focus_ ? focus_->object().get<ButtonShortcut>() : nullptr;
+    if (focus_ && s.confirm_pressed && !(shortcut && shortcut->acts()))
+        press_button(focus_->object());
 }
 
 void UiSystem::pointer(Scene& scene, int64_t id, TouchPhase phase, UiVec2 p) {
@@ -522,6 +642,8 @@ void UiSystem::scene_loaded(Scene& scene) {
 void UiSystem::scene_unloading(Scene&) {
     current_ = nullptr;
     plan_scene_ = nullptr;
+    focus_ = nullptr;
+    focus_history_.clear();
     presses_.clear();
     taps_.clear();
     laid_.clear();
@@ -532,6 +654,7 @@ void UiSystem::ui(Scene& scene) {
     layout(scene);
     if (auto* in = scene.module<InputModule>()) {
         InputSnapshot s = in->snapshot();
+        update_focus(scene, s, in->walking());
         for (int i = 0; i < s.touch_count; ++i)
             pointer(scene, s.touches[i].id, s.touches[i].phase, {s.touches[i].x, s.touches[i].y});
         if (!s.mouse_from_touch) {
@@ -613,6 +736,24 @@ void UiSystem::build(Scene& scene) {
             p.ink = l.ink ? &*l.ink : nullptr;
             p.plate = l.plate ? &*l.plate : nullptr;
             p.outline = l.outline ? &*l.outline : nullptr;
+            if (l.button && l.button == focus_) {
+                // Beneath the button and around any high-contrast band it has: a bright band in a dark one.
+                const UiColor tint = std::exchange(p.tint, UiColor{1, 1, 1, 1});
+                const float band = std::max(3.0f, 7 * sf.scale), edge = std::max(2.0f, 4 * sf.scale);
+                const float inset =
+                    (l.outline ? std::max(2.0f, 5 * sf.scale) : 0) + std::max(1.0f, 3 * sf.scale);
+                const float radius = l.button->corner_radius * sf.scale;
+                const float out = inset + band + edge;
+                p.rect({l.px.x - out, l.px.y - out, l.px.w + 2 * out, l.px.h + 2 * out}, k_focus_ring_edge,
+                       radius + out);
+                const float in = inset + band;
+                p.rect({l.px.x - in, l.px.y - in, l.px.w + 2 * in, l.px.h + 2 * in}, k_focus_ring,
+                       radius + in);
+                if (inset > 0)
+                    p.rect({l.px.x - inset, l.px.y - inset, l.px.w + 2 * inset, l.px.h + 2 * inset},
+                           k_focus_ring_edge, radius + inset);
+                p.tint = tint;
+            }
             l.widget->draw(p, l.px);
         }
         p.fill = p.ink = p.plate = p.outline = nullptr;

@@ -117,8 +117,25 @@ public:
     // UI stage. False (and nothing queued) when it is hidden, not pressable or covered by another widget.
     bool press_button(const SceneObject& object);
 
-    // Drops any press in progress on `b` (it was hidden or destroyed).
-    void forget(const Button& b);
+    // Drops any press in progress on `b` (it was hidden or destroyed); a destroyed one leaves the focus too.
+    void forget(const Button& b, bool destroyed = false);
+
+    // The pad's focus: the button that A presses, drawn with a ring. Null while no focus shows: the pad was
+    // not the last thing used, the player is walking (the play screen without a window over it), or the
+    // screen has no button to focus. As of the last UI stage.
+    Button* focused() const { return focus_; }
+    // The buttons the focus can be on now: shown, pressable and not covered by another widget, in drawing
+    // order (lays out first).
+    std::vector<Button*> focusable(Scene& scene);
+    // The ring's colours: a bright band inside a dark one, so it shows on light and dark screens alike.
+    static constexpr UiColor k_focus_ring{1.0f, 0.84f, 0.0f, 1};
+    static constexpr UiColor k_focus_ring_edge{0.02f, 0.02f, 0.06f, 1};
+    // The button a focus on a screen starts on (as of the last layout): the largest, then a way back (a
+    // button with a back shortcut), then the first in reading order.
+    static Button* default_focus(const std::vector<Button*>& candidates);
+    // The candidate a D-pad press moves the focus to from `from` in the direction (dx, dy) of +-1 (+y down):
+    // the nearest ahead, preferring one in line with `from`; null when there is none that way.
+    static Button* step_focus(const std::vector<Button*>& candidates, const Button& from, int dx, int dy);
 
     // Offers the input module the widgets' pointer claims for the new scene.
     void scene_loaded(Scene& scene) override;
@@ -177,6 +194,8 @@ private:
     void sort_plan();
     void apply_contrast();
     void draw_turn_card(UiPainter& p, const ScreenFit& fit);
+    // Follows the pad in the UI stage: places, moves and presses the focus.
+    void update_focus(Scene& scene, const InputSnapshot& s, bool walking);
 
     int width_, height_;
     bool draw_;
@@ -195,6 +214,13 @@ private:
     Scene* current_ = nullptr;        // the loaded scene, for pointer claims from the input stage
     std::vector<Press> presses_;
     std::vector<UiVec2> taps_;
+    Button* focus_ = nullptr;
+    // A direction held when the focus was placed on a screen steps nothing there until it is let go, so
+    // a stick still held from walking does not scroll the pause menu.
+    bool nav_blocked_ = false;
+    // Buttons the focus was on when their screen went away or was covered, latest last: the focus goes back
+    // to them when they can be focused again (a window closes, the player comes back to a panel).
+    std::vector<Button*> focus_history_;
 };
 
 }  // namespace pk

@@ -184,7 +184,7 @@ void Button::on_disable() {
 
 void Button::destroyed() {
     if (auto* ui = scene().module<UiSystem>())
-        ui->forget(*this);
+        ui->forget(*this, true);
 }
 
 // --- ProgressBar ------------------------------------------------------------------------------------

@@ -119,6 +119,15 @@ TEST(InputReplay, snapshot_line_round_trips_every_field) {
     s.pause_pressed = true;
     InputSnapshot back = parse_snapshot(format_snapshot(s));
     EXPECT_TRUE(back == s) << format_snapshot(s) << "\n" << format_snapshot(back);
+    EXPECT_EQ(format_snapshot(s).find(" pad"), std::string::npos) << "no pad, no pad part";
+
+    s.pad_count = 2;
+    s.pad_lost = true;
+    s.press_pad_button(PadButton::dpad_right);
+    s.press_pad_button(PadButton::a, false);
+    s.pad_axes = {-1, 0.25f, 1.0f / 3.0f, -1e-7f};
+    back = parse_snapshot(format_snapshot(s));
+    EXPECT_TRUE(back == s) << format_snapshot(s) << "\n" << format_snapshot(back);
 }
 
 struct BadCase {
@@ -171,6 +180,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"wrong_count", k_head + k_frame0 + "end 5\n",
                 "rec:3:", "counts 5 frames but the file holds 1"},
         BadCase{"after_end", k_head + "end 0\n" + k_frame0, "rec:3:", "after the closing"},
+        BadCase{"pad_stick_past_its_travel",
+                k_head + k_frame0.substr(0, k_frame0.size() - 1) + " pad 1 0 0 0 0 1.5 0 0\nend 1\n",
+                "rec:2:", "a pad stick axis of 1.5"},
+        BadCase{"pad_unknown_button",
+                k_head + k_frame0.substr(0, k_frame0.size() - 1) + " pad 1 0 65536 0 0 0 0 0\nend 1\n",
+                "rec:2:", "pad buttons have unknown bits"},
         BadCase{"extra_word", k_head + k_frame0.substr(0, k_frame0.size() - 1) + " 7\nend 1\n",
                 "rec:2:", "unexpected \"7\""}),
     [](const ::testing::TestParamInfo<BadCase>& i) { return std::string(i.param.name); });
