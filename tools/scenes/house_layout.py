@@ -284,12 +284,14 @@ def floor_objects(level, room):
 
 
 def ceiling_objects(level):
-    """The ceilings of a floor: the rooms on each side of the hall and the hall up to the stair well."""
+    """The ceilings of a floor: the rooms on each side of the hall and the hall up to the stair well. They are
+    solid (and no part of the walking mesh): a cut-scene camera that follows her upwards stops under them,
+    and under the top floor's there is no slab above to stop it."""
     y0 = LEVELS[level]
     y = (y0 + INNER_H - 0.012, y0 + INNER_H - 0.002)
-    return [block("ceiling_left", -HX, -HALL, *y, 0, DEPTH, CEILING),
-            block("ceiling_right", HALL, HX, *y, 0, DEPTH, CEILING),
-            block("ceiling_hall", -HALL, HALL, *y, 0, WELL_Z, CEILING)]
+    return [block("ceiling_left", -HX, -HALL, *y, 0, DEPTH, CEILING, nav="none"),
+            block("ceiling_right", HALL, HX, *y, 0, DEPTH, CEILING, nav="none"),
+            block("ceiling_hall", -HALL, HALL, *y, 0, WELL_Z, CEILING, nav="none")]
 
 
 def stairs():
