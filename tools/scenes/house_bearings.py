@@ -140,8 +140,9 @@ def door_signs(walls_by_level):
 
 
 def up_arrow(name, base):
-    """A flat lit arrowhead over the foot of flight A on the floor at `base`, pointing up, seen from the hall."""
-    return part(name, "cone", ARROW, (-0.75, base + 2.35, H.WELL_Z - 0.03), radius=0.28, height=0.32,
+    """A flat lit arrowhead over the foot of flight A on the floor at `base`, pointing up, seen from the hall.
+    It hangs just under the lintel: one coming down the flight meets it above his eyes, not in his face."""
+    return part(name, "cone", ARROW, (-0.75, base + 2.72, H.WELL_Z - 0.03), radius=0.2, height=0.24,
                 scale=(1, 1, 0.08), emissive=ARROW_GLOW)
 
 
