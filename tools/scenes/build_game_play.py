@@ -514,9 +514,9 @@ def gain_text(name, pos, anchor):
                 background=[0.05, 0.03, 0.15, 0.8], padding=10, shown=False)
 
 
-def notice_text(name, pos, anchor="bottom"):
+def notice_text(name, pos, anchor="bottom", height=86, font=40):
     """A timed notice: a short line shown for a few seconds."""
-    n = text(name, "", pos=pos, size=(1100, 86), anchor=anchor, font=40, bold=True,
+    n = text(name, "", pos=pos, size=(1100, height), anchor=anchor, font=font, bold=True,
              background=[0.1, 0.06, 0.25, 0.9], padding=16, shown=False)
     n["components"].append({"type": "timed_notice", "seconds": 3.0})
     return n
@@ -545,8 +545,10 @@ def with_play_feedback(controls):
 
 
 def notices_canvas():
-    """Over the play controls and the hint panel: the line that tells of a bought hint."""
-    return node("notices", [{"type": "Canvas", "order": 16}], [notice_text("hint_notice", (0, 150), "top")])
+    """Over the play controls and the hint panel: the line that tells of a bought hint, in the gap between the
+    mission line at the top and the hint window's ribbon (from 180 down), so it covers neither."""
+    return node("notices", [{"type": "Canvas", "order": 16}],
+                [notice_text("hint_notice", (0, 112), "top", height=64, font=34)])
 
 
 def caught_caption():

@@ -210,8 +210,8 @@ def check_house(house, clips):
     # What draws at once: the hidden star places (two of them show in a level) do not count.
     count = sum(len(components_of(o, "MeshRenderer")) for p, o in walk(house) if "/stars/" not in p)
     # Static parts merge into a few shared buffers, so the count weighs on loading and on the triangles of a
-    # view more than on its draws; the name plates' letters are most of what lies above 720.
-    bad.need(400 <= count <= 1300, f"{count} MeshRenderers (keep about 400 to 1300)")
+    # view more than on its draws; the signs' letters are most of what lies above 720.
+    bad.need(400 <= count <= 1500, f"{count} MeshRenderers (keep about 400 to 1500)")
     return bad, count
 
 

@@ -4,9 +4,12 @@
   the floor before it a lit trail (on the first floor it runs from where the lower stair arrives, round the
   divider, to the foot of the upper one); on the back wall over each landing a lit sign "UP" with an arrow
   towards the flight that goes on.
+- Down and out: beside it a "DOWN" with an arrow towards the flight that goes down, and on each upper floor,
+  over the top of the flight down, "DOWN" and "MAIN DOOR" facing the hall.
 - Which room is which: a name plate over the hall's side of the doorway of every room the levels' texts name,
   in the words those texts use ("Madam Room", "Sports Room", "TV Room", "First Floar Kitchen"), the ground
-  floor's "Kitchen" to tell it from the first floor's, and on her wardrobe "Teacher Cup Board".
+  floor's "Kitchen" to tell it from the first floor's, and on her wardrobe "Teacher Cup Board"; her door's
+  plate names the wardrobe too, since the first level's texts call her room by it alone.
 
 Letters are blocks of a small pixel font (capitals), each glyph a few boxes. Everything here draws only (no
 colliders) and is static, so it merges into the house's batches and changes nothing the walks, the rays or the
@@ -31,7 +34,8 @@ GLYPHS = {
     "P": ["##.", "#.#", "##.", "#..", "#.."], "R": ["##.", "#.#", "##.", "#.#", "#.#"],
     "S": [".##", "#..", ".#.", "..#", "##."], "T": ["###", ".#.", ".#.", ".#.", ".#."],
     "U": ["#.#", "#.#", "#.#", "#.#", "###"], "V": ["#.#", "#.#", "#.#", "#.#", ".#."],
-    ">": ["..#..", "...#.", "#####", "...#.", "..#.."],
+    "W": ["#...#", "#...#", "#.#.#", "##.##", "#...#"],
+    ">": ["..#..", "...#.", "#####", "...#.", "..#.."], "<": ["..#..", ".#...", "#####", ".#...", "..#.."],
     " ": ["..", "..", "..", "..", ".."],
 }
 
@@ -115,7 +119,7 @@ DOOR_SIGNS = [
     ("sign_kitchen", "door1", ["Kitchen"]),
     ("sign_sports_room", "door2", ["Sports Room"]),
     ("sign_tv_room", "door4", ["TV Room"]),
-    ("sign_madam_room", "door5", ["Madam Room"]),
+    ("sign_madam_room", "door5", ["Madam Room", "Teacher Cup Board"]),
     ("sign_first_floar_kitchen", "door7", ["First Floar", "Kitchen"]),
 ]
 
@@ -177,14 +181,26 @@ def floor_trails():
 
 
 def landing_signs():
-    """Over each landing, beside its window, a lit "UP" with an arrow towards flight B, facing one who climbs
-    flight A (towards +Z); x > 0 lies to his right. In front of the back wall's paper (0.02 thick)."""
+    """Over each landing a lit "UP" with an arrow towards flight B and a "DOWN" with one towards flight A, facing
+    one on the landing who looks at the back wall (towards +Z, as both flights arrive); x > 0 lies to his right.
+    In front of the back wall's paper (0.02 thick)."""
     out = []
     for i, base in enumerate(H.LEVELS[:2]):
         top = base + H.RISE * H.STEPS
-        out.append(sign(f"landing_sign_{('lower', 'upper')[i]}", ["Up >"], (0.95, top + 1.25, H.WELL_BACK - 0.021),
-                        180, px=0.03))
+        tag = ("lower", "upper")[i]
+        out.append(sign(f"landing_sign_{tag}", ["Up >"], (0.95, top + 1.25, H.WELL_BACK - 0.021), 180, px=0.03))
+        # Under the landing's picture, which hangs over x < 0.
+        out.append(sign(f"landing_down_{tag}", ["< Down"], (-0.95, top + 0.95, H.WELL_BACK - 0.021), 180,
+                        px=0.03))
     return out
+
+
+def way_down_signs():
+    """On each upper floor, over the top of the flight that goes down (x > 0, where it meets the hall), a plate
+    facing the hall: the way down to the main door, which players who have done the deed must find."""
+    return [sign(f"way_down_{('first', 'top')[i]}", ["Down >", "Main Door"],
+                 (0.75, base + 2.5, H.WELL_Z - 0.03), 180, px=0.025)
+            for i, base in enumerate(H.LEVELS[1:])]
 
 
 def cupboard_sign():
@@ -196,12 +212,13 @@ def cupboard_sign():
 def bearings(walls_by_level):
     """The house's way-finding group."""
     return group("bearings", [up_arrow("up_arrow_ground", H.LEVELS[0]), up_arrow("up_arrow_first", H.LEVELS[1])]
-                 + floor_trails() + landing_signs() + door_signs(walls_by_level))
+                 + floor_trails() + landing_signs() + way_down_signs() + door_signs(walls_by_level))
 
 
 def plate_words():
-    """The words of every plate: the door signs' and the wardrobe's."""
-    return [" ".join(lines) for _, _, lines in DOOR_SIGNS] + ["Teacher Cup Board"]
+    """The words of every plate, a line each (a line names one room or piece): the door signs' and the
+    wardrobe's."""
+    return [line for _, _, lines in DOOR_SIGNS for line in lines] + ["Teacher Cup Board"]
 
 
 def check(repo):

@@ -765,7 +765,12 @@ void UiSystem::build(Scene& scene) {
                 laid_.begin(), laid_.end(), [](const Laid& l) { return l.image && l.image->blocks_pointer; });
             if (covered)
                 v.opacity *= k_covered_joystick;
-            if (v.visible) {
+            // An opaque panel over it (the video card) hides it, as it hides everything else beneath.
+            const bool hidden = std::any_of(laid_.begin(), laid_.end(), [&](const Laid& l) {
+                return l.image && l.image->blocks_pointer && l.image->color.a * l.tint.a >= 0.99f &&
+                       l.px.contains({v.centre_x, v.centre_y});
+            });
+            if (v.visible && !hidden) {
                 p.tint = {1, 1, 1, 1};
                 float band = std::max(2.0f, v.radius * 0.06f);
                 if (v.held) {

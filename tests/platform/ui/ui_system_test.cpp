@@ -347,5 +347,36 @@ TEST(UiDraw, shown_widgets_draw_and_the_joystick_shows_where_it_is_held) {
     EXPECT_EQ(dl.quads.size(), 4u);
 }
 
+// A panel that keeps presses from what lies beneath dims the joystick; an opaque one over it (the video card)
+// hides it as it hides the rest.
+TEST(UiDraw, the_joystick_dims_under_a_see_through_panel_and_hides_under_an_opaque_one) {
+    const struct {
+        const char* name;
+        const char* panel;  // the blocking image's anchor, size and colour
+        float ring_alpha;   // 0: no ring drawn
+    } cases[] = {
+        {"see_through_backdrop", R"("anchor": "stretch", "color": [0, 0, 0, 0.6])", 0.25f * 0.3f},
+        {"opaque_full_screen_card", R"("anchor": "stretch", "color": [0, 0, 0, 1])", 0},
+        {"opaque_panel_elsewhere", R"("anchor": "top_right", "size": [300, 200], "color": [0, 0, 0, 1])",
+         0.25f * 0.3f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiRun run;
+        run.load(
+            std::string(R"({"objects": [{"name": "canvas", "components": [{"type": "Canvas"}], "children": [
+          {"name": "panel", "components": [{"type": "Image", "blocks_pointer": true, )") +
+            c.panel + R"(}]}]},
+          {"name": "controls", "components": [{"type": "TouchControls"}]}]})");
+        run.frame();
+        const UiDrawList& dl = run.ui().draw_list();
+        const size_t rings = c.ring_alpha > 0 ? 1 : 0;
+        ASSERT_EQ(dl.quads.size(), 1 + rings);
+        if (rings) {
+            EXPECT_FLOAT_EQ(dl.quads.back().color.a, c.ring_alpha);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pk::test
