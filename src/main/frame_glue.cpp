@@ -2,6 +2,8 @@
 
 #include "platform/anim/anim_system.hpp"
 #include "platform/anim/particle_effect.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/render/components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
 #include "platform/ui/ui_system.hpp"
@@ -18,7 +20,10 @@ void FrameGlue::input(Scene&) {
         }
 }
 
-void FrameGlue::late_update(Scene&, double) {
+void FrameGlue::late_update(Scene& scene, double) {
+    if (renderer_ && audio_)
+        if (Camera* eye = renderer_->current_camera(scene))
+            audio_->set_listener({eye->object().position(), eye->object().forward()});
     if (!renderer_ || !anim_ || renderer_->headless())
         return;
     auto& out = renderer_->particles();

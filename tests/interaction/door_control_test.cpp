@@ -72,7 +72,9 @@ TEST_P(DoorControlDoors, zone_and_presses) {
     EXPECT_EQ(Kind::close_door, run.doors().next_press().kind);
     ASSERT_TRUE(run.press());
     EXPECT_FALSE(door_open(run, name));
-    EXPECT_EQ(run.plays_since(mark), (Lines{"doorClose", "doorClose"}));
+    // Open: the creak. Shut: the creak and the thud and latch.
+    EXPECT_EQ(run.plays_since(mark), (Lines{"doorClose", "doorClose", "doorClose"}));
+    EXPECT_EQ(run.clips_since(mark), (Lines{"door", "door", "door_shut"}));
     if (!open_line.empty()) {
         EXPECT_EQ(run.count_lines(open_line), 2u);
     }

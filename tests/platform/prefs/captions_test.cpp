@@ -21,9 +21,9 @@ std::filesystem::path write_table(const std::string& name, const std::string& js
 
 TEST(Captions, the_games_table_names_only_real_clips) {
     auto table = Captions::read_table(game_data_dir() / "captions.json");
-    EXPECT_EQ(table.at("door"), "[door creaks]");
-    EXPECT_EQ(table.at("yawn"), "[teacher yawns]");
-    EXPECT_EQ(table.at("chase_alarm"), "[alarm]");
+    EXPECT_EQ(table.at("door").text, "[door creaks]");
+    EXPECT_EQ(table.at("yawn").text, "[teacher yawns]");
+    EXPECT_EQ(table.at("chase_alarm").text, "[alarm]");
 }
 
 TEST(Captions, a_broken_table_is_refused_naming_the_file_and_the_entry) {
@@ -75,7 +75,7 @@ TEST(Captions, lines_show_while_on_refresh_instead_of_stacking_and_run_out_in_re
         {"name": "strip", "components": [{"type": "Text", "size": [1000, 170]}, {"type": "CaptionStrip"}]}]}]})");
     auto& captions = *run.scene().module<Captions>();
     auto& settings = *run.scene().module<PlayerSettings>();
-    captions.set_table({{"door", "[door creaks]"}, {"yawn", "[teacher yawns]"}});
+    captions.set_table({{"door", {"[door creaks]"}}, {"yawn", {"[teacher yawns]"}}});
     Text& strip = *run.object("strip").get<Text>();
 
     captions.heard(run.scene(), "door");
