@@ -10,7 +10,15 @@
 
 namespace pk {
 
-void FrameGlue::input(Scene&) {
+void FrameGlue::place_ears(Scene& scene) {
+    if (renderer_ && audio_)
+        if (Camera* eye = renderer_->current_camera(scene))
+            audio_->set_listener({eye->object().position(), eye->object().forward()});
+}
+
+void FrameGlue::input(Scene& scene) {
+    // The ears are in place before anything of the frame plays (the first frame of a scene included).
+    place_ears(scene);
     if (!window_ || !ui_)
         return;
     for (const WindowEvent& e : window_->events())
@@ -21,9 +29,7 @@ void FrameGlue::input(Scene&) {
 }
 
 void FrameGlue::late_update(Scene& scene, double) {
-    if (renderer_ && audio_)
-        if (Camera* eye = renderer_->current_camera(scene))
-            audio_->set_listener({eye->object().position(), eye->object().forward()});
+    place_ears(scene);
     if (!renderer_ || !anim_ || renderer_->headless())
         return;
     auto& out = renderer_->particles();

@@ -16,12 +16,14 @@ class FrameGlue : public EngineModule {
 public:
     FrameGlue(Window* window, UiSystem* ui, Renderer* renderer, AnimSystem* anim, AudioSystem* audio)
         : window_(window), ui_(ui), renderer_(renderer), anim_(anim), audio_(audio) {}
-    // Passes the window's resizes to the UI layout.
+    // Puts the audio's ears where the camera that renders is; passes the window's resizes to the UI layout.
     void input(Scene& scene) override;
     // Puts the audio's ears where the camera that renders is; hands the live particles to the renderer.
     void late_update(Scene& scene, double dt) override;
 
 private:
+    void place_ears(Scene& scene);
+
     Window* window_;
     UiSystem* ui_;
     Renderer* renderer_;

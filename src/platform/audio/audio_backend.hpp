@@ -26,6 +26,8 @@ struct SoundEvent {
     float pan = 0;             // -1 left .. 1 right, as it starts
     float volume = 1;          // its own volume as it starts (before the buses and the listener)
     uint64_t voice = 0;        // the mixer's voice
+    float pitch = 1;           // its playback rate
+    double delay = 0;          // seconds before it sounds
 };
 
 class AudioBackend {

@@ -119,7 +119,7 @@ void AudioSystem::play(AudioSource& src, const PlayOptions& how) {
     }
     mixer_.play(src.voice_id(), c, start);
     tell(src.scene(), {src.clip, src.object().name(), true, src.scene().time().time(), from, start.pan,
-                       start.volume, src.voice_id()});
+                       start.volume, src.voice_id(), start.pitch, start.delay});
 }
 
 void AudioSystem::stop(AudioSource& src) {
@@ -141,16 +141,22 @@ uint64_t AudioSystem::play_clip(Scene& scene, std::string_view clip, std::string
         place(voice, nullptr, *at);
     }
     mixer_.play(voice, *c, start);
-    engine_voices_.push_back(voice);
-    tell(scene, {clip, owner, true, scene.time().time(), at, start.pan, start.volume, voice});
+    engine_voices_.push_back({voice, std::string(clip), std::string(owner)});
+    tell(scene, {clip, owner, true, scene.time().time(), at, start.pan, start.volume, voice, start.pitch,
+                 start.delay});
     return voice;
 }
 
 void AudioSystem::stop_voice(Scene& scene, uint64_t voice) {
     unplace(voice);
-    std::erase(engine_voices_, voice);
+    auto it = std::find_if(engine_voices_.begin(), engine_voices_.end(),
+                           [&](const EngineVoice& v) { return v.voice == voice; });
+    if (it == engine_voices_.end())
+        return;
+    const EngineVoice gone = std::move(*it);
+    engine_voices_.erase(it);
     if (mixer_.stop(voice))
-        tell(scene, {{}, {}, false, scene.time().time(), {}, 0, 0, voice});
+        tell(scene, {gone.clip, gone.owner, false, scene.time().time(), {}, 0, 0, voice});
 }
 
 void AudioSystem::set_listener(const AudioListener& ears) {
@@ -178,8 +184,8 @@ void AudioSystem::scene_loaded(Scene& scene) {
 void AudioSystem::scene_unloading(Scene& scene) {
     for (AudioSource* src : scene.all_of<AudioSource>())
         stop(*src);
-    for (uint64_t voice : std::vector<uint64_t>(engine_voices_))
-        stop_voice(scene, voice);
+    while (!engine_voices_.empty())
+        stop_voice(scene, engine_voices_.back().voice);
     placed_.clear();
 }
 
@@ -187,7 +193,7 @@ void AudioSystem::late_update(Scene& scene, double /*dt*/) {
     if (backend_->is_null())
         backend_->advance(mixer_, scene.time().unscaled_delta());
     // Engine voices that played to their end are forgotten.
-    std::erase_if(engine_voices_, [&](uint64_t v) { return !mixer_.is_playing(v); });
+    std::erase_if(engine_voices_, [&](const EngineVoice& v) { return !mixer_.is_playing(v.voice); });
 }
 
 void register_audio_components(ComponentRegistry& registry) {

@@ -120,7 +120,11 @@ private:
     std::function<void(Scene&, const SoundEvent&)> on_play_;
     std::optional<AudioListener> listener_;
     std::vector<Placed> placed_;
-    std::vector<uint64_t> engine_voices_;
+    struct EngineVoice {
+        uint64_t voice;
+        std::string clip, owner;
+    };
+    std::vector<EngineVoice> engine_voices_;
     Pcg32 vary_{0x50d, 3};  // the random part of varied plays; sound only, so the game's draws stay put
     std::unique_ptr<AudioBackend> backend_;  // never null; declared after the mixer it may render
 };

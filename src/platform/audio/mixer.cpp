@@ -49,17 +49,11 @@ void mix_one(Voice& v, PanGains target, float* out, size_t frames) {
     const auto dlen = static_cast<double>(len);
     size_t f = 0;
     // A voice that waits for its start sounds nothing until then.
-    while (f < frames && pos < 0) {
-        pos += rate;
+    while (f < frames && v.wait > 0) {
+        v.wait -= 1;
         gl += step_l;
         gr += step_r;
         ++f;
-    }
-    if (pos < 0) {
-        v.position = pos;
-        v.gain_left = target.left;
-        v.gain_right = target.right;
-        return;
     }
     for (; f < frames; ++f) {
         if (pos >= dlen) {
@@ -113,7 +107,7 @@ void Mixer::play(uint64_t id, const AudioClip& clip, const VoiceStart& how) {
     Voice v;
     v.id = id;
     v.clip = &clip;
-    v.position = -std::max(0.0, how.delay) * k_audio_rate;
+    v.wait = std::round(std::max(0.0, how.delay) * k_audio_rate);
     v.volume = std::clamp(how.volume, 0.0f, 1.0f);
     v.loop = how.loop;
     v.finished = clip.samples.empty();
@@ -178,7 +172,7 @@ double Mixer::position_seconds(uint64_t id) const {
     std::lock_guard lock(mutex_);
     for (const Voice& v : voices_)
         if (v.id == id)
-            return std::max(0.0, v.position) / k_audio_rate;
+            return v.position / k_audio_rate;
     return -1;
 }
 
@@ -219,7 +213,9 @@ void Mixer::advance(double seconds) {
         if (v.finished)
             continue;
         const auto len = static_cast<double>(v.clip->samples.size());
-        v.position += step * v.pitch;
+        const double waited = std::min(v.wait, step);
+        v.wait -= waited;
+        v.position += (step - waited) * v.pitch;
         if (v.position < len)
             continue;
         if (v.loop)

@@ -45,7 +45,7 @@ struct VoiceStart {
 struct Voice {
     uint64_t id = 0;                  // the audio source (or engine sound) it belongs to
     const AudioClip* clip = nullptr;  // never null in a live voice
-    double position = 0;              // in samples from the clip's start (negative: still waiting to start)
+    double position = 0;              // in samples from the clip's start
     float volume = 1;
     bool loop = false;
     bool finished = false;  // a one-shot that has played to its end
@@ -57,6 +57,7 @@ struct Voice {
     // block instead of jumping (no click). `fresh` until the first block, which starts at the target.
     float gain_left = 0, gain_right = 0;
     bool fresh = true;
+    double wait = 0;  // frames still to wait before the clip starts
 };
 
 // Squeezes a mixed sample into (-1, 1): unchanged up to a knee, smoothly saturating above it.

@@ -17,7 +17,8 @@ void RecordingAudio::voice_changed(const SoundEvent& e) {
         events_.erase(events_.begin(), events_.begin() + static_cast<std::ptrdiff_t>(drop));
         events_dropped_ += drop;
     }
-    events_.push_back({std::string(e.clip), std::string(e.object), e.play, e.time, e.pan, e.volume});
+    events_.push_back({std::string(e.clip), std::string(e.object), e.play, e.time, e.pan, e.volume, e.pitch,
+                       e.delay, e.from});
 }
 
 void RecordingAudio::capture_mix(bool on) {

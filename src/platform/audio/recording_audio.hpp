@@ -4,6 +4,7 @@
 // stretch of exact digital silence and how loud the mix was.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,14 @@ namespace pk {
 // A play or stop of a sound.
 struct AudioEvent {
     std::string clip;
-    std::string object;  // name of the source's object
-    bool play = true;    // false: a stop of a source that was sounding
-    double time = 0;     // game seconds
-    float pan = 0;       // -1 left .. 1 right, as it started
-    float volume = 1;    // its own volume as it started
+    std::string object;        // name of the source's object
+    bool play = true;          // false: a stop of a source that was sounding
+    double time = 0;           // game seconds
+    float pan = 0;             // -1 left .. 1 right, as it started
+    float volume = 1;          // its own volume as it started
+    float pitch = 1;           // its playback rate
+    double delay = 0;          // seconds it waited before sounding
+    std::optional<Vec3> from;  // where it sounded in the world, for sounds with a place
 };
 
 class RecordingAudio : public AudioBackend {
