@@ -55,6 +55,31 @@ void mix_one(Voice& v, PanGains target, float* out, size_t frames) {
         gr += step_r;
         ++f;
     }
+    if (rate == 1.0 && pos == std::floor(pos)) {
+        // As made (most voices): whole samples, in runs up to the clip's end.
+        auto i = static_cast<size_t>(pos);
+        while (f < frames) {
+            if (i >= len) {
+                if (!v.loop) {
+                    v.finished = true;
+                    break;
+                }
+                i = 0;
+            }
+            const size_t run = std::min(frames - f, len - i);
+            const float* src = s.data() + i;
+            float* dst = out + 2 * f;
+            for (size_t k = 0; k < run; ++k) {
+                gl += step_l;
+                gr += step_r;
+                dst[2 * k] += src[k] * gl;
+                dst[2 * k + 1] += src[k] * gr;
+            }
+            f += run;
+            i += run;
+        }
+        pos = static_cast<double>(i);
+    }
     for (; f < frames; ++f) {
         if (pos >= dlen) {
             if (!v.loop) {
