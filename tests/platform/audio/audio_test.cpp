@@ -360,6 +360,16 @@ TEST(AudioClips, loopable_clips_are_marked_and_music_runs_about_eight_seconds) {
     // The chase's layer loops under a chase of any length: its end runs into its start without a click.
     const AudioClip& tension = *ClipBank::shared().find("chase_tension");
     EXPECT_LT(std::fabs(tension.samples.back() - tension.samples.front()), 0.05f);
+    // So do the ambience's beds, which loop under a whole level: the step across the seam is no bigger
+    // than the steps inside the clip.
+    for (const char* n : {"amb_outside", "amb_room", "amb_kitchen", "amb_clock", "amb_bathroom"}) {
+        const std::vector<float>& s = ClipBank::shared().find(n)->samples;
+        float widest = 0;
+        for (size_t i = 1; i < s.size(); ++i)
+            widest = std::max(widest, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(std::fabs(s.back() - s.front()), widest) << n;
+        EXPECT_LT(std::fabs(s.back() - s.front()), 0.05f) << n;
+    }
     // The stings are over before the next thing happens.
     EXPECT_LT(ClipBank::shared().find("seen_sting")->length(), 1.2);
     EXPECT_LT(ClipBank::shared().find("caught")->length(), 2.0);
