@@ -42,9 +42,10 @@ void BM_SynthesizeClip(benchmark::State& state) {
         benchmark::DoNotOptimize(c.samples.data());
     }
 }
-BENCHMARK(BM_SynthesizeClip)->DenseRange(0, 17)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SynthesizeClip)->DenseRange(0, 26)->Unit(benchmark::kMicrosecond);
 
-// One device callback's worth (1024 frames) with `range(0)` voices sounding.
+// One device callback's worth (1024 frames) with `range(0)` voices sounding; with `range(1)` set, every
+// voice is panned and plays off its own pitch (her steps, a varied creak).
 void BM_MixCallback(benchmark::State& state) {
     const pk::ClipBank& bank = pk::ClipBank::shared();
     const auto& names = pk::audio_clip_names();
@@ -52,6 +53,10 @@ void BM_MixCallback(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i) {
         const pk::AudioClip* c = bank.find(names[static_cast<size_t>(i) % names.size()]);
         voices.push_back({static_cast<uint64_t>(i + 1), c, 0, 0.5f, true, false});
+        if (state.range(1) != 0) {
+            voices.back().pan = i % 2 == 0 ? -0.7f : 0.4f;
+            voices.back().pitch = 1.04f;
+        }
     }
     std::vector<float> out(2048);
     for (auto _ : state) {
@@ -59,7 +64,7 @@ void BM_MixCallback(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
     }
 }
-BENCHMARK(BM_MixCallback)->Arg(1)->Arg(4)->Arg(16);
+BENCHMARK(BM_MixCallback)->ArgsProduct({{1, 4, 16}, {0, 1}});
 
 // A frame's animation stage with `range(0)` animators, each walking two legs, and one particle effect.
 void BM_AnimStage(benchmark::State& state) {

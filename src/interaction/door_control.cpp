@@ -1,6 +1,7 @@
 #include "interaction/door_control.hpp"
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "platform/anim/animator.hpp"
 #include "platform/app/log.hpp"
 #include "platform/audio/audio_source.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/physics/collider.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -170,6 +172,39 @@ void set_leaf_blocking(SceneObject* hinge, bool blocking) {
     }
 }
 
+// A door's sounds, heard from the door: the creak of every swing, a little different each time, and when it
+// swings shut the thud and latch of the leaf meeting the frame as the swing ends.
+constexpr float k_door_pitch_spread = 0.06f;
+constexpr float k_door_volume_spread = 0.2f;
+constexpr float k_door_near = 2.5f, k_door_far = 22.0f;
+constexpr double k_door_swing_seconds = 0.55;
+constexpr float k_door_shut_volume = 0.9f;
+
+void door_sounds(pk::AudioSource* creak, SceneObject* door, bool opening) {
+    if (!creak)
+        return;
+    pk::PlayOptions how;
+    how.pitch_spread = k_door_pitch_spread;
+    how.volume_spread = k_door_volume_spread;
+    how.near = k_door_near;
+    how.far = k_door_far;
+    if (door)
+        how.at = door->position();
+    creak->play(how);
+    auto* audio = creak->scene().module<pk::AudioSystem>();
+    if (opening || !audio || !creak->active())
+        return;
+    pk::VoiceStart shut;
+    shut.delay = k_door_swing_seconds;
+    shut.pitch = creak->pitch;
+    shut.volume = k_door_shut_volume;
+    if (door && audio->listener())
+        shut.volume *= pk::distance_gain(k_door_near, k_door_far,
+                                         pk::distance(door->position(), audio->listener()->position));
+    audio->play_clip(creak->scene(), "door_shut", creak->object().name(), shut,
+                     door ? std::optional(door->position()) : std::nullopt);
+}
+
 // The only way the item steps reach the level controller.
 void type_instruction(std::string_view text) {
     if (auto& controller = n_level_handeling::level_handeling::Instance)
@@ -256,7 +291,7 @@ void DoorControl::open_door(size_t i) {
     const Door& d = k_doors.at(i);
     if (this->*d.open || door_locked(i))
         return;
-    play(doorClose);
+    door_sounds(doorClose, this->*d.door, true);
     toggle(this->*d.door, this->*d.open);
     set_leaf_blocking(this->*d.door, !(this->*d.open));
 }
@@ -287,7 +322,7 @@ void DoorControl::press_door(size_t i) {
     }
     if (d.line_first)
         log().line(d.open_line);
-    play(doorClose);
+    door_sounds(doorClose, this->*d.door, !(this->*d.open));
     if (!d.line_first && !d.open_line.empty())
         log().line(d.open_line);
     toggle(this->*d.door, this->*d.open);
@@ -343,12 +378,12 @@ void DoorControl::door_open_close() {
     }
     if (camera_raycast::is_leftAlmaridoor) {
         log().line("Almari open left");
-        play(doorClose);
+        door_sounds(doorClose, l_almari_door, !is_l_almaridoor_open);
         toggle(l_almari_door, is_l_almaridoor_open);
         return;
     }
     if (camera_raycast::is_righAlmaridoor) {
-        play(doorClose);
+        door_sounds(doorClose, r_almari_door, !is_r_almaridoor_open);
         log().line("Almari open right");
         toggle(r_almari_door, is_r_almaridoor_open);
         return;

@@ -17,6 +17,9 @@ namespace {
 constexpr float k_longest_step = 1.5f;
 // Standing still this long ends a walk.
 constexpr float k_stop_seconds = 0.3f;
+// No two steps alike: each varies a little in pitch; a step on carpet or grass is duller, a lower thump.
+constexpr float k_step_pitch_spread = 0.07f;
+constexpr float k_soft_step_pitch = 0.8f;
 
 }  // namespace
 
@@ -26,6 +29,13 @@ void footsteps::start() {
     last_z_ = p.z;
     // The first stride sounds soon after the walk begins.
     covered_ = stride * 0.6f;
+    if (soft && soft != hard)
+        soft->pitch = k_soft_step_pitch;
+    // Steps heard by a listener are heard from the walker: panned to the side she is on.
+    if (listener)
+        for (pk::AudioSource* s : {hard, soft})
+            if (s)
+                s->spatial = true;
 }
 
 float footsteps::falloff(float distance) const {
@@ -78,7 +88,9 @@ void footsteps::update() {
     if (!source)
         return;
     source->set_volume(loud);
-    source->play();
+    pk::PlayOptions how;
+    how.pitch_spread = k_step_pitch_spread;
+    source->play(how);
 }
 
 void footsteps::register_type(pk::ComponentRegistry& r) {

@@ -3,7 +3,7 @@
 // floor. The step's source is chosen by the floor under the feet (the pattern of the floor's drawn surface:
 // carpet and grass are soft, wood and tiles hard). With a `listener` set (the teacher's, heard by the player)
 // the steps grow louder as she comes near: full within `near`, silent beyond `far`, so a player can hear
-// her coming through the house.
+// her coming through the house; her steps are then heard from where she walks (panned to her side).
 
 #include "platform/scene/component.hpp"
 

@@ -8,9 +8,11 @@
 #include "main/frame_glue.hpp"
 #include "platform/ads/ad_card_view.hpp"
 #include "platform/ads/ads_platform.hpp"
+#include "platform/ambience/ambience.hpp"
 #include "platform/anim/anim.hpp"
 #include "platform/anim/anim_system.hpp"
 #include "platform/audio/audio.hpp"
+#include "platform/audio/audio_system.hpp"
 #include "platform/base/error.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/core/link_settings.hpp"
@@ -79,6 +81,7 @@ void install_services(Engine& engine, const BootConfig& config) {
     UiSystem& ui = install_ui(engine, ui_config);
     install_audio(engine, config.headless);
     install_player_settings(engine, engine.scenes().data_dir() / "captions.json");
+    install_ambience(engine, engine.scenes().data_dir() / "ambience.json");
     install_physics(engine);
     install_nav(engine);
     if (config.nav_cache)
@@ -90,7 +93,10 @@ void install_services(Engine& engine, const BootConfig& config) {
     Window* window = nullptr;
     Renderer* renderer = nullptr;
     AnimSystem* anim = nullptr;
+    AudioSystem* audio = nullptr;
     for (auto* m : engine.context().modules) {
+        if (auto* a = dynamic_cast<AudioSystem*>(m))
+            audio = a;
         if (auto* w = dynamic_cast<Window*>(m))
             window = w;
         if (auto* r = dynamic_cast<Renderer*>(m))
@@ -109,7 +115,7 @@ void install_services(Engine& engine, const BootConfig& config) {
     }
     if (renderer)
         renderer->set_ui(&ui.draw_list());
-    engine.add_module(std::make_unique<FrameGlue>(window, &ui, renderer, anim));
+    engine.add_module(std::make_unique<FrameGlue>(window, &ui, renderer, anim, audio));
 }
 
 }  // namespace pk

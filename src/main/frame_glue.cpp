@@ -2,13 +2,23 @@
 
 #include "platform/anim/anim_system.hpp"
 #include "platform/anim/particle_effect.hpp"
+#include "platform/audio/audio_system.hpp"
+#include "platform/render/components.hpp"
 #include "platform/render/renderer.hpp"
 #include "platform/render/window.hpp"
 #include "platform/ui/ui_system.hpp"
 
 namespace pk {
 
-void FrameGlue::input(Scene&) {
+void FrameGlue::place_ears(Scene& scene) {
+    if (renderer_ && audio_)
+        if (Camera* eye = renderer_->current_camera(scene))
+            audio_->set_listener({eye->object().position(), eye->object().forward()});
+}
+
+void FrameGlue::input(Scene& scene) {
+    // The ears are in place before anything of the frame plays (the first frame of a scene included).
+    place_ears(scene);
     if (!window_ || !ui_)
         return;
     for (const WindowEvent& e : window_->events())
@@ -18,7 +28,8 @@ void FrameGlue::input(Scene&) {
         }
 }
 
-void FrameGlue::late_update(Scene&, double) {
+void FrameGlue::late_update(Scene& scene, double) {
+    place_ears(scene);
     if (!renderer_ || !anim_ || renderer_->headless())
         return;
     auto& out = renderer_->particles();

@@ -86,6 +86,9 @@ void pathFollower::start() {
     is_Sound1 = false;
     is_strt_Walk = false;
     agent = object().get<pk::NavAgent>();
+    // Her yawn is heard from where she stands.
+    if (yawn_sound)
+        yawn_sound->spatial = true;
     route::show(newspaper_in_hand, false);
     route::show(newspaper_on_ground, true);
     begin(PickPaper());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,42 @@ TEST(DoorControl, every_attempt_starts_with_the_button_unavailable) {
     EXPECT_FALSE(run.button_available());
 }
 
+TEST(DoorControl, a_door_sounds_from_where_it_stands_never_quite_the_same_and_shuts_with_a_thud) {
+    InteractionRun run;
+    run.load_house(1, 2);
+    run.enter_door_zone(5);  // door4
+    const pk::Vec3 door = run.scene().find_path("/doors/door4")->position();
+    std::vector<float> creaks;
+    for (int i = 0; i < 6; ++i) {
+        const size_t mark = run.audio_mark();
+        const bool opening = !door_open(run, "door4");
+        ASSERT_TRUE(run.press());
+        const auto& ev = run.audio_record().events();
+        std::vector<const pk::AudioEvent*> plays;
+        for (size_t k = mark; k < ev.size(); ++k)
+            if (ev[k].play)
+                plays.push_back(&ev[k]);
+        ASSERT_EQ(plays.size(), opening ? 1u : 2u);
+        const pk::AudioEvent& creak = *plays[0];
+        EXPECT_EQ(creak.clip, "door");
+        ASSERT_TRUE(creak.from.has_value());
+        EXPECT_FLOAT_EQ(creak.from->x, door.x);
+        EXPECT_FLOAT_EQ(creak.from->z, door.z);
+        EXPECT_NEAR(creak.pitch, 1.0f, 0.061f);
+        creaks.push_back(creak.pitch);
+        if (!opening) {
+            // The leaf meets the frame as the swing ends, at the door too.
+            EXPECT_EQ(plays[1]->clip, "door_shut");
+            EXPECT_NEAR(plays[1]->delay, 0.55, 0.1);
+            ASSERT_TRUE(plays[1]->from.has_value());
+            EXPECT_FLOAT_EQ(plays[1]->from->x, door.x);
+        }
+        run.advance(1.0);
+    }
+    std::sort(creaks.begin(), creaks.end());
+    EXPECT_GT(creaks.back() - creaks.front(), 0.01f) << "six creaks at one pitch";
+}
+
 // Each door: its zone arms the button, presses swing it open and shut, leaving the zone disarms.
 class DoorControlDoors : public ::testing::TestWithParam<size_t> {};
 
@@ -72,7 +109,9 @@ TEST_P(DoorControlDoors, zone_and_presses) {
     EXPECT_EQ(Kind::close_door, run.doors().next_press().kind);
     ASSERT_TRUE(run.press());
     EXPECT_FALSE(door_open(run, name));
-    EXPECT_EQ(run.plays_since(mark), (Lines{"doorClose", "doorClose"}));
+    // Open: the creak. Shut: the creak and the thud and latch.
+    EXPECT_EQ(run.plays_since(mark), (Lines{"doorClose", "doorClose", "doorClose"}));
+    EXPECT_EQ(run.clips_since(mark), (Lines{"door", "door", "door_shut"}));
     if (!open_line.empty()) {
         EXPECT_EQ(run.count_lines(open_line), 2u);
     }

@@ -442,6 +442,15 @@ public:
                 out.push_back(ev[i].object);
         return out;
     }
+    // The clips of the plays since `from`.
+    std::vector<std::string> clips_since(size_t from) {
+        std::vector<std::string> out;
+        const auto& ev = audio_record().events();
+        for (size_t i = from; i < ev.size(); ++i)
+            if (ev[i].play)
+                out.push_back(ev[i].clip);
+        return out;
+    }
     size_t audio_mark() { return audio_record().events().size(); }
 
     // How many captured log lines (without time stamps) equal `line`.

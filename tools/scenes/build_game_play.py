@@ -219,7 +219,7 @@ def settings_canvas():
 def captions_canvas():
     """The captions of the game's sounds (when the player turns them on), low in the middle, clear of the
     joystick and the action button; above the briefing and the cut scenes, below the pause menu."""
-    strip = text("captions", "", pos=(0, -30), size=(1000, 170), anchor="bottom", font=36, bold=True,
+    strip = text("captions", "", pos=(0, -30), size=(1000, 140), anchor="bottom", font=36, bold=True,
                  valign="bottom", background=[0.03, 0.02, 0.08, 0.85], padding=14)
     strip["components"].append({"type": "CaptionStrip"})
     return node("captions", [{"type": "Canvas", "order": 35}], [strip])
@@ -249,7 +249,7 @@ def play_ui_prefab():
     return node("ui", None, [
         node("play_ui", [ui]),
         briefing_canvas(), with_play_feedback(with_action_prompt(controls_canvas())), pause_button_canvas(),
-        first_play_canvas(), notices_canvas(), skip_canvas(), pause_canvas(), settings_canvas(),
+        first_play_canvas(), notices_canvas(), captions_canvas(), skip_canvas(), pause_canvas(), settings_canvas(),
         node("sounds", None, [sound("click", "click"), sound("typing", "typing", loop=True),
                               sound("cutscene_music", "cutscene_music", loop=True)]),
     ])

@@ -9,12 +9,16 @@
 
 namespace pk {
 
+void AudioBackend::advance(Mixer& mixer, double seconds) {
+    mixer.advance(seconds);
+}
+
 namespace {
 
 class NullAudio : public AudioBackend {
 public:
     bool is_null() const override { return true; }
-    void voice_changed(const AudioSource&, bool) override {}
+    void voice_changed(const SoundEvent&) override {}
 };
 
 // The SDL audio device. Its callback runs on SDL's audio thread and only ever touches the mixer, whose
@@ -31,7 +35,7 @@ public:
     DeviceAudio& operator=(const DeviceAudio&) = delete;
 
     bool is_null() const override { return false; }
-    void voice_changed(const AudioSource&, bool) override {}
+    void voice_changed(const SoundEvent&) override {}
 
     static void SDLCALL fill(void* user, Uint8* stream, int len) {
         auto* mixer = static_cast<Mixer*>(user);

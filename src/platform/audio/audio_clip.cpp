@@ -163,12 +163,16 @@ AudioClip click() {
     return {"click", false, b.take()};
 }
 
+// The door swinging open: the latch let go, then the creak of the hinges.
 AudioClip door() {
-    Buffer b(0.9, false);
+    Buffer b(0.6, false);
     Noise noise(13);
+    Biquad release = Biquad::bandpass(2200, 3);
+    burst(b, noise, 0, 0.35f, 0.0005f, 0.003f, [&](float x) { return release.process(x); });
+    ping(b, 0.001, 1700, 0.08f, 0.012f, 0.0005f);
     // Creak: a stick-slip pulse train through two wooden resonances.
     {
-        const size_t n = samples_for(0.45);
+        const size_t s0 = Buffer::at(0.04), n = samples_for(0.45);
         Biquad r1 = Biquad::bandpass(600, 3), r2 = Biquad::bandpass(1400, 4);
         Glide ph;
         for (size_t i = 0; i < n; ++i) {
@@ -177,18 +181,28 @@ AudioClip door() {
             ph.step(f0);
             const float src = harmonic_saw(ph, 20);
             const float env = std::sin(static_cast<float>(k_two_pi) * 0.5f * t / 0.45f);
-            b.add(i, 0.35f * env * (r1.process(src) + 0.6f * r2.process(src)));
+            b.add(s0 + i, 0.35f * env * (r1.process(src) + 0.6f * r2.process(src)));
         }
     }
-    // Thud of the leaf against the frame, then the latch.
-    ping(b, 0.5, 70, 0.8f, 0.08f, 0.002f);
-    OnePole low(300);
-    burst(b, noise, 0.5, 0.6f, 0.001f, 0.04f, [&](float x) { return low.process(x); });
-    Biquad latch = Biquad::bandpass(2500, 3);
-    burst(b, noise, 0.52, 0.5f, 0.0005f, 0.003f, [&](float x) { return latch.process(x); });
     b.fade_out(0.05);
     b.normalize(0.8f);
     return {"door", false, b.take()};
+}
+
+// The door swung shut: the leaf's thud against the frame and the latch snapping in a moment after.
+AudioClip door_shut() {
+    Buffer b(0.45, false);
+    Noise noise(14);
+    ping(b, 0, 70, 0.8f, 0.08f, 0.002f);
+    ping(b, 0, 160, 0.3f, 0.04f, 0.002f);
+    OnePole low(300);
+    burst(b, noise, 0, 0.6f, 0.001f, 0.04f, [&](float x) { return low.process(x); });
+    Biquad latch = Biquad::bandpass(2500, 3);
+    burst(b, noise, 0.025, 0.5f, 0.0005f, 0.003f, [&](float x) { return latch.process(x); });
+    ping(b, 0.026, 3100, 0.1f, 0.015f, 0.0005f);
+    b.fade_out(0.05);
+    b.normalize(0.8f);
+    return {"door_shut", false, b.take()};
 }
 
 AudioClip pickup() {
@@ -584,6 +598,140 @@ AudioClip caught() {
     return {"caught", false, b.take()};
 }
 
+// ---- ambience: quiet beds that loop without a seam ----
+
+// `n` samples of white noise run through `filter` twice round, keeping the second pass: the filter's
+// state at the end runs on into the start, so the noise loops without a seam.
+template <class Filter>
+std::vector<float> looped_noise(size_t n, Noise& noise, Filter&& filter) {
+    std::vector<float> white(n), out(n);
+    for (float& v : white)
+        v = noise.next();
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < n; ++i) {
+            const float y = filter(white[i]);
+            if (pass == 1)
+                out[i] = y;
+        }
+    return out;
+}
+
+// `v` scaled to a root mean square of `rms`.
+std::vector<float> at_rms(std::vector<float> v, float rms) {
+    double sum = 0;
+    for (float x : v)
+        sum += static_cast<double>(x) * x;
+    const double now = v.empty() ? 0 : std::sqrt(sum / static_cast<double>(v.size()));
+    if (now > 0)
+        for (float& x : v)
+            x *= static_cast<float>(rms / now);
+    return v;
+}
+
+// The still air of a room at a loudness of `rms`: a soft low rumble and a faint hiss.
+void room_tone(Buffer& b, Noise& noise, float rms) {
+    OnePole l1(180), l2(180);
+    b.mix(0, at_rms(looped_noise(b.size(), noise, [&](float x) { return l2.process(l1.process(x)); }), rms),
+          1);
+    Biquad hiss = Biquad::bandpass(3500, 0.7f);
+    b.mix(0, at_rms(looped_noise(b.size(), noise, [&](float x) { return hiss.process(x); }), rms * 0.12f), 1);
+}
+
+// Outside: wind that rises and falls, and a few birds.
+AudioClip amb_outside() {
+    Buffer b(8.0, true);
+    Noise noise(61);
+    {
+        OnePole l1(500), l2(700);
+        const std::vector<float> wind =
+            looped_noise(b.size(), noise, [&](float x) { return l2.process(l1.process(x)); });
+        const size_t n = b.size();
+        for (size_t i = 0; i < n; ++i) {
+            const double t = static_cast<double>(i) / k_audio_rate;
+            // Gusts: whole cycles in the eight seconds, so the swell runs on across the loop.
+            const double gust =
+                0.55 + 0.3 * std::sin(k_two_pi * t / 8) + 0.15 * std::sin(k_two_pi * 3 * t / 8 + 1);
+            b.add(i, 2.2f * static_cast<float>(gust) * wind[i]);
+        }
+    }
+    // Chirps: quick rising-falling whistles in twos and threes.
+    for (int call = 0; call < 6; ++call) {
+        const double at = 0.4 + call * 1.3 + noise.range(0, 0.4f);
+        const float top = noise.range(2800, 4200), amp = noise.range(0.05f, 0.1f);
+        const int notes = 2 + static_cast<int>(noise.unit() * 2);
+        for (int k = 0; k < notes; ++k) {
+            const size_t s0 = Buffer::at(at + k * 0.11), len = samples_for(0.07);
+            Glide ph;
+            for (size_t i = 0; i < len; ++i) {
+                const float u = static_cast<float>(i) / static_cast<float>(len);
+                ph.step(top * (0.8f + 0.35f * std::sin(3.14159f * u)));
+                b.add(s0 + i, amp * std::sin(3.14159f * u) * static_cast<float>(ph.sin()));
+            }
+        }
+    }
+    b.normalize(0.5f);
+    return {"amb_outside", true, b.take()};
+}
+
+// A room with nothing going on.
+AudioClip amb_room() {
+    Buffer b(4.0, true);
+    Noise noise(62);
+    room_tone(b, noise, 0.1f);
+    b.normalize(0.35f);
+    return {"amb_room", true, b.take()};
+}
+
+// The kitchen: the fridge's hum over the room's air.
+AudioClip amb_kitchen() {
+    Buffer b(4.0, true);
+    Noise noise(63);
+    room_tone(b, noise, 0.05f);
+    // Whole cycles of the mains hum and its harmonics in four seconds; a slow wobble of 0.5 Hz on top.
+    Sine h1(100), h2(200), h3(300), wob(0.5);
+    const size_t n = b.size();
+    for (size_t i = 0; i < n; ++i) {
+        const float w = 0.85f + 0.15f * wob.next();
+        b.add(i, 0.06f * w * (h1.next() + 0.5f * h2.next() + 0.25f * h3.next()));
+    }
+    b.normalize(0.4f);
+    return {"amb_kitchen", true, b.take()};
+}
+
+// A wall clock ticking once a second (tick, tock) over the room's air.
+AudioClip amb_clock() {
+    Buffer b(4.0, true);
+    Noise noise(64);
+    room_tone(b, noise, 0.04f);
+    for (int s = 0; s < 4; ++s) {
+        const float hz = s % 2 == 0 ? 3200.0f : 2700.0f;
+        Biquad tick = Biquad::bandpass(hz, 6);
+        burst(b, noise, s, 1.5f, 0.0003f, 0.002f, [&](float x) { return tick.process(x); });
+        ping(b, s + 0.0005, hz * 0.6f, 0.12f, 0.01f, 0.0003f);
+    }
+    b.normalize(0.4f);
+    return {"amb_clock", true, b.take()};
+}
+
+// The bathroom: a hollow room and a tap that drips now and then.
+AudioClip amb_bathroom() {
+    Buffer b(6.0, true);
+    Noise noise(65);
+    room_tone(b, noise, 0.04f);
+    for (double at : {0.7, 2.9, 4.6}) {
+        // A drop: a short upward blip.
+        const size_t s0 = Buffer::at(at), len = samples_for(0.05);
+        Glide ph;
+        for (size_t i = 0; i < len; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(len);
+            ph.step(900 + 900 * u);
+            b.add(s0 + i, 0.3f * std::exp(-5 * u) * static_cast<float>(ph.sin()));
+        }
+    }
+    b.normalize(0.4f);
+    return {"amb_bathroom", true, b.take()};
+}
+
 struct ClipRecipe {
     const char* name;
     AudioClip (*make)();
@@ -593,6 +741,7 @@ const ClipRecipe k_recipes[] = {
     {"typing", typing},
     {"click", click},
     {"door", door},
+    {"door_shut", door_shut},
     {"pickup", pickup},
     {"glass_break", glass_break},
     {"lock", lock},
@@ -611,6 +760,11 @@ const ClipRecipe k_recipes[] = {
     {"seen_sting", seen_sting},
     {"chase_tension", chase_tension},
     {"caught", caught},
+    {"amb_outside", amb_outside},
+    {"amb_room", amb_room},
+    {"amb_kitchen", amb_kitchen},
+    {"amb_clock", amb_clock},
+    {"amb_bathroom", amb_bathroom},
 };
 
 const ClipRecipe* find_recipe(std::string_view name) {

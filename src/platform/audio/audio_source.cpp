@@ -14,19 +14,35 @@ namespace {
 std::atomic<uint64_t> next_voice_id{1};
 }
 
-AudioSource::AudioSource() : id_(next_voice_id.fetch_add(1)) {}
+AudioSource::AudioSource() : id_(new_voice_id()) {}
+
+uint64_t AudioSource::new_voice_id() {
+    return next_voice_id.fetch_add(1);
+}
 
 AudioSystem* AudioSource::system() const {
     return scene().module<AudioSystem>();
 }
 
 void AudioSource::play() {
+    play(PlayOptions{});
+}
+
+void AudioSource::play(const PlayOptions& how) {
     AudioSystem* sys = system();
     if (!sys)
         throw EngineError("AudioSource on " + object().path() + ": no audio system in this run");
     if (!active())
         return;
-    sys->play(*this);
+    sys->play(*this, how);
+}
+
+std::optional<Vec3> AudioSource::heard_from() const {
+    if (at_)
+        return at_;
+    if (spatial)
+        return object().position();
+    return std::nullopt;
 }
 
 void AudioSource::stop() {
@@ -70,6 +86,8 @@ void AudioSource::register_type(ComponentRegistry& r) {
         .field("loop", &AudioSource::loop)
         .field("play_on_start", &AudioSource::play_on_start)
         .field("bus", &AudioSource::bus)
+        .field("spatial", &AudioSource::spatial)
+        .field("pitch", &AudioSource::pitch)
         .op("play", &AudioSource::play)
         .op("stop", &AudioSource::stop);
 }

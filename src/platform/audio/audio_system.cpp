@@ -1,5 +1,7 @@
 #include "platform/audio/audio_system.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/app/log.hpp"
@@ -11,6 +13,25 @@
 #include "platform/time/game_clock.hpp"
 
 namespace pk {
+
+float spatial_pan(const AudioListener& ears, Vec3 from) {
+    const float dx = from.x - ears.position.x, dz = from.z - ears.position.z;
+    const float fl = std::hypot(ears.forward.x, ears.forward.z);
+    const float len = std::hypot(dx, dz);
+    if (fl < 1e-6f || len < 1e-6f)
+        return 0;
+    // The listener's right on the ground plane is its forward turned a quarter to the right.
+    const float rx = ears.forward.z / fl, rz = -ears.forward.x / fl;
+    const float side = (dx * rx + dz * rz) / len;
+    return std::clamp(side * std::min(1.0f, len), -1.0f, 1.0f);
+}
+
+float distance_gain(float near, float far, float distance) {
+    if (far <= 0 || far <= near)
+        return 1;
+    const float k = std::clamp((far - distance) / (far - near), 0.0f, 1.0f);
+    return k * k;
+}
 
 AudioSystem::AudioSystem(Log& log, bool headless) : log_(log) {
     if (!headless) {
@@ -54,17 +75,98 @@ const AudioClip& AudioSystem::clip_of(const AudioSource& src) const {
     return *c;
 }
 
-void AudioSystem::play(AudioSource& src) {
+void AudioSystem::tell(Scene& scene, const SoundEvent& e) {
+    backend_->voice_changed(e);
+    if (e.play && on_play_)
+        on_play_(scene, e);
+}
+
+void AudioSystem::place(uint64_t voice, const AudioSource* follows, Vec3 at) {
+    for (Placed& p : placed_)
+        if (p.voice == voice) {
+            p = {voice, follows, at};
+            return;
+        }
+    placed_.push_back({voice, follows, at});
+}
+
+void AudioSystem::unplace(uint64_t voice) {
+    std::erase_if(placed_, [&](const Placed& p) { return p.voice == voice; });
+}
+
+void AudioSystem::play(AudioSource& src, const PlayOptions& how) {
     const AudioClip& c = clip_of(src);
-    mixer_.play(src.voice_id(), c, src.volume, src.loop, src.bus);
-    backend_->voice_changed(src, true);
-    if (on_play_)
-        on_play_(src);
+    auto draw = [&] { return static_cast<float>(vary_.next()) * (1.0f / 4294967296.0f); };
+    VoiceStart start;
+    start.volume = src.volume;
+    start.loop = src.loop;
+    start.bus = src.bus;
+    start.pitch = src.pitch;
+    start.delay = how.delay;
+    if (how.pitch_spread > 0)
+        start.pitch *= 1 + how.pitch_spread * (2 * draw() - 1);
+    if (how.volume_spread > 0)
+        start.volume *= 1 - how.volume_spread * draw();
+    src.at_ = how.at;
+    const std::optional<Vec3> from = src.heard_from();
+    if (from) {
+        start.pan = pan_at(*from);
+        if (listener_)
+            start.volume *= distance_gain(how.near, how.far, distance(*from, listener_->position));
+        place(src.voice_id(), how.at ? nullptr : &src, *from);
+    } else {
+        unplace(src.voice_id());
+    }
+    mixer_.play(src.voice_id(), c, start);
+    tell(src.scene(), {src.clip, src.object().name(), true, src.scene().time().time(), from, start.pan,
+                       start.volume, src.voice_id(), start.pitch, start.delay});
 }
 
 void AudioSystem::stop(AudioSource& src) {
+    unplace(src.voice_id());
     if (mixer_.stop(src.voice_id()))
-        backend_->voice_changed(src, false);
+        tell(src.scene(),
+             {src.clip, src.object().name(), false, src.scene().time().time(), {}, 0, 0, src.voice_id()});
+}
+
+uint64_t AudioSystem::play_clip(Scene& scene, std::string_view clip, std::string_view owner,
+                                const VoiceStart& how, std::optional<Vec3> at) {
+    const AudioClip* c = find_clip(clip);
+    if (!c)
+        throw EngineError("no audio clip \"" + std::string(clip) + "\" for " + std::string(owner));
+    const uint64_t voice = AudioSource::new_voice_id();
+    VoiceStart start = how;
+    if (at) {
+        start.pan = pan_at(*at);
+        place(voice, nullptr, *at);
+    }
+    mixer_.play(voice, *c, start);
+    engine_voices_.push_back({voice, std::string(clip), std::string(owner)});
+    tell(scene, {clip, owner, true, scene.time().time(), at, start.pan, start.volume, voice, start.pitch,
+                 start.delay});
+    return voice;
+}
+
+void AudioSystem::stop_voice(Scene& scene, uint64_t voice) {
+    unplace(voice);
+    auto it = std::find_if(engine_voices_.begin(), engine_voices_.end(),
+                           [&](const EngineVoice& v) { return v.voice == voice; });
+    if (it == engine_voices_.end())
+        return;
+    const EngineVoice gone = std::move(*it);
+    engine_voices_.erase(it);
+    if (mixer_.stop(voice))
+        tell(scene, {gone.clip, gone.owner, false, scene.time().time(), {}, 0, 0, voice});
+}
+
+void AudioSystem::set_listener(const AudioListener& ears) {
+    listener_ = ears;
+    std::erase_if(placed_, [&](const Placed& p) { return !mixer_.is_playing(p.voice); });
+    for (Placed& p : placed_) {
+        if (p.follows)
+            p.at = p.follows->object().position();
+        mixer_.set_pan(p.voice, spatial_pan(ears, p.at));
+    }
 }
 
 void AudioSystem::scene_loaded(Scene& scene) {
@@ -82,11 +184,16 @@ void AudioSystem::scene_loaded(Scene& scene) {
 void AudioSystem::scene_unloading(Scene& scene) {
     for (AudioSource* src : scene.all_of<AudioSource>())
         stop(*src);
+    while (!engine_voices_.empty())
+        stop_voice(scene, engine_voices_.back().voice);
+    placed_.clear();
 }
 
 void AudioSystem::late_update(Scene& scene, double /*dt*/) {
     if (backend_->is_null())
-        mixer_.advance(scene.time().unscaled_delta());
+        backend_->advance(mixer_, scene.time().unscaled_delta());
+    // Engine voices that played to their end are forgotten.
+    std::erase_if(engine_voices_, [&](const EngineVoice& v) { return !mixer_.is_playing(v.voice); });
 }
 
 void register_audio_components(ComponentRegistry& registry) {

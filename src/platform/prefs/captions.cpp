@@ -16,7 +16,7 @@
 
 namespace pk {
 
-std::map<std::string, std::string> Captions::read_table(const std::filesystem::path& file) {
+std::map<std::string, CaptionEntry> Captions::read_table(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in)
         throw EngineError("cannot read captions " + file.string());
@@ -25,13 +25,38 @@ std::map<std::string, std::string> Captions::read_table(const std::filesystem::p
     nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         throw EngineError(file.string() + ": expected one JSON object of clip name to caption");
-    std::map<std::string, std::string> table;
+    std::map<std::string, CaptionEntry> table;
     for (const auto& [clip, caption] : doc.items()) {
-        if (!caption.is_string() || caption.get<std::string>().empty())
-            throw EngineError(file.string() + ": caption of \"" + clip + "\" must be a non-empty text");
+        const std::string where = file.string() + ": caption of \"" + clip + "\"";
+        CaptionEntry entry;
+        const nlohmann::json* text = &caption;
+        if (caption.is_object()) {
+            for (const auto& [key, value] : caption.items())
+                if (key != "text" && key != "placed_only" && key != "every")
+                    throw EngineError(
+                        where +
+                        std::string(": unknown key \"").append(key).append("\" (text, placed_only, every)"));
+            if (!caption.contains("text"))
+                throw EngineError(where + " must be a non-empty text");
+            text = &caption["text"];
+            if (caption.contains("placed_only")) {
+                if (!caption["placed_only"].is_boolean())
+                    throw EngineError(where + ": placed_only must be true or false");
+                entry.placed_only = caption["placed_only"].get<bool>();
+            }
+            if (caption.contains("every")) {
+                const auto& every = caption["every"];
+                if (!every.is_number() || every.get<double>() < 0)
+                    throw EngineError(where + ": every must be a number of seconds, 0 or more");
+                entry.every = every.get<double>();
+            }
+        }
+        if (!text->is_string() || text->get<std::string>().empty())
+            throw EngineError(where + " must be a non-empty text");
         if (!is_audio_clip_name(clip))
             throw EngineError(file.string() + ": \"" + clip + "\" is not a sound clip of the game");
-        table[clip] = caption.get<std::string>();
+        entry.text = text->get<std::string>();
+        table[clip] = std::move(entry);
     }
     return table;
 }
@@ -62,7 +87,16 @@ void Captions::heard(Scene& scene, std::string_view clip, std::optional<Vec3> fr
     auto it = table_.find(std::string(clip));
     if (it == table_.end())
         return;
-    std::string text = it->second;
+    const CaptionEntry& entry = it->second;
+    if (entry.placed_only && !from)
+        return;
+    if (entry.every > 0) {
+        auto last = last_shown_.find(it->first);
+        if (last != last_shown_.end() && now_ - last->second < entry.every)
+            return;
+        last_shown_[it->first] = now_;
+    }
+    std::string text = entry.text;
     if (from) {
         // Heard from where the player looks from: the camera drawn now.
         Camera* best = nullptr;

@@ -3,6 +3,11 @@
 // cannot hear it should read ("[door creaks]"); whoever adds a clip adds its caption there. When a clip
 // with a caption starts and captions are on, its line shows for a few seconds of real time, marked with
 // the side it comes from when the sound has a place in the world. A CaptionStrip shows the lines.
+//
+// An entry is the caption's text, or an object that says more:
+//     "footstep": {"text": "[footsteps]", "placed_only": true, "every": 6}
+// `placed_only`: only a sound with a place in the world gets the line (her steps, not the player's own);
+// `every`: at most one line in so many seconds, however often the clip sounds.
 
 #include <filesystem>
 #include <map>
@@ -19,6 +24,13 @@ namespace pk {
 
 class ComponentRegistry;
 
+// One clip's caption.
+struct CaptionEntry {
+    std::string text;
+    bool placed_only = false;  // only for sounds heard from a place in the world
+    double every = 0;          // seconds that must pass between two of its lines (0: no limit)
+};
+
 class Captions : public EngineModule {
 public:
     static constexpr double k_seconds = 3.0;  // how long a line stays, real seconds
@@ -26,12 +38,13 @@ public:
     // A sound within this angle of straight ahead gets no side marker.
     static constexpr float k_ahead_degrees = 20.0f;
 
-    // Reads the table: one JSON object of clip name to caption text. Throws EngineError naming the file
-    // and the entry when the file cannot be read, is not such an object, or names a clip the game lacks.
-    static std::map<std::string, std::string> read_table(const std::filesystem::path& file);
+    // Reads the table: one JSON object of clip name to caption (a text, or an object as above). Throws
+    // EngineError naming the file and the entry when the file cannot be read, is not such an object, names
+    // a clip the game lacks, or has an entry of the wrong shape.
+    static std::map<std::string, CaptionEntry> read_table(const std::filesystem::path& file);
 
-    void set_table(std::map<std::string, std::string> table) { table_ = std::move(table); }
-    const std::map<std::string, std::string>& table() const { return table_; }
+    void set_table(std::map<std::string, CaptionEntry> table) { table_ = std::move(table); }
+    const std::map<std::string, CaptionEntry>& table() const { return table_; }
     // Captions on or off (the player's setting); off drops the lines on screen.
     void set_enabled(bool on);
     bool enabled() const { return enabled_; }
@@ -54,7 +67,8 @@ private:
         std::string text;
         double until;
     };
-    std::map<std::string, std::string> table_;
+    std::map<std::string, CaptionEntry> table_;
+    std::map<std::string, double> last_shown_;  // per clip with an `every`, when its last line came
     std::vector<Line> lines_;
     double now_ = 0;
     bool enabled_ = false;

@@ -235,7 +235,8 @@ PlayerSettings& install_player_settings(Engine& engine, const std::filesystem::p
         table->set_table(Captions::read_table(captions));
     Captions* lines = to.captions = &engine.add_module(std::move(table));
     if (to.audio)
-        to.audio->set_play_listener([lines](const AudioSource& s) { lines->heard(s.scene(), s.clip); });
+        to.audio->set_play_listener(
+            [lines](Scene& scene, const SoundEvent& e) { lines->heard(scene, e.clip, e.from); });
     return engine.add_module(std::make_unique<PlayerSettings>(engine.store(), engine.log(), to));
 }
 

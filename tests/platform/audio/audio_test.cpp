@@ -314,7 +314,10 @@ TEST(AudioMixer, applies_listener_and_voice_volume_and_drops_finished_voices) {
     EXPECT_FLOAT_EQ(out[0], 0.125f);
     m.set_volume(7, 1);
     m.render(out.data(), 8);
-    EXPECT_FLOAT_EQ(out[0], 0.25f);
+    // A new volume glides in over the block, with no jump at its start.
+    EXPECT_GT(out[0], 0.125f);
+    EXPECT_LT(out[0], 0.25f);
+    EXPECT_FLOAT_EQ(out[14], 0.25f);
     EXPECT_FALSE(m.is_playing(7));
     EXPECT_EQ(m.voice_count(), 0u);
     EXPECT_FALSE(m.stop(7));
@@ -324,9 +327,10 @@ TEST(AudioMixer, applies_listener_and_voice_volume_and_drops_finished_voices) {
 
 TEST(AudioClips, every_clip_is_audible_bounded_and_the_same_each_time) {
     const std::vector<std::string> expected = {
-        "typing",    "click", "door",      "pickup",      "glass_break",    "lock",          "coin",
-        "crying",    "vomit", "yawn",      "chase_alarm", "cutscene_music", "menu_music",    "sparkle",
-        "explosion", "meow",  "trap_snap", "footstep",    "seen_sting",     "chase_tension", "caught"};
+        "typing",    "click",       "door",      "pickup",      "glass_break",    "lock",          "coin",
+        "crying",    "vomit",       "yawn",      "chase_alarm", "cutscene_music", "menu_music",    "sparkle",
+        "explosion", "meow",        "trap_snap", "footstep",    "seen_sting",     "chase_tension", "caught",
+        "door_shut", "amb_outside", "amb_room",  "amb_kitchen", "amb_clock",      "amb_bathroom"};
     EXPECT_THAT(audio_clip_names(), ::testing::UnorderedElementsAreArray(expected));
     for (const std::string& name : audio_clip_names()) {
         SCOPED_TRACE(name);
@@ -348,13 +352,24 @@ TEST(AudioClips, every_clip_is_audible_bounded_and_the_same_each_time) {
 }
 
 TEST(AudioClips, loopable_clips_are_marked_and_music_runs_about_eight_seconds) {
-    for (const char* n : {"typing", "chase_alarm", "cutscene_music", "menu_music", "chase_tension"})
+    for (const char* n : {"typing", "chase_alarm", "cutscene_music", "menu_music", "chase_tension",
+                          "amb_outside", "amb_room", "amb_kitchen", "amb_clock", "amb_bathroom"})
         EXPECT_TRUE(ClipBank::shared().find(n)->loopable) << n;
-    for (const char* n : {"click", "door", "explosion", "footstep", "seen_sting", "caught"})
+    for (const char* n : {"click", "door", "door_shut", "explosion", "footstep", "seen_sting", "caught"})
         EXPECT_FALSE(ClipBank::shared().find(n)->loopable) << n;
     // The chase's layer loops under a chase of any length: its end runs into its start without a click.
     const AudioClip& tension = *ClipBank::shared().find("chase_tension");
     EXPECT_LT(std::fabs(tension.samples.back() - tension.samples.front()), 0.05f);
+    // So do the ambience's beds, which loop under a whole level: the step across the seam is no bigger
+    // than the steps inside the clip.
+    for (const char* n : {"amb_outside", "amb_room", "amb_kitchen", "amb_clock", "amb_bathroom"}) {
+        const std::vector<float>& s = ClipBank::shared().find(n)->samples;
+        float widest = 0;
+        for (size_t i = 1; i < s.size(); ++i)
+            widest = std::max(widest, std::fabs(s[i] - s[i - 1]));
+        EXPECT_LE(std::fabs(s.back() - s.front()), widest) << n;
+        EXPECT_LT(std::fabs(s.back() - s.front()), 0.05f) << n;
+    }
     // The stings are over before the next thing happens.
     EXPECT_LT(ClipBank::shared().find("seen_sting")->length(), 1.2);
     EXPECT_LT(ClipBank::shared().find("caught")->length(), 2.0);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/audio/audio_source.hpp"
 #include "platform/base/error.hpp"
 #include "platform/prefs/player_settings.hpp"
 #include "platform/time/game_clock.hpp"
@@ -21,9 +22,14 @@ std::filesystem::path write_table(const std::string& name, const std::string& js
 
 TEST(Captions, the_games_table_names_only_real_clips) {
     auto table = Captions::read_table(game_data_dir() / "captions.json");
-    EXPECT_EQ(table.at("door"), "[door creaks]");
-    EXPECT_EQ(table.at("yawn"), "[teacher yawns]");
-    EXPECT_EQ(table.at("chase_alarm"), "[alarm]");
+    EXPECT_EQ(table.at("door").text, "[door creaks]");
+    EXPECT_EQ(table.at("yawn").text, "[teacher yawns]");
+    EXPECT_EQ(table.at("chase_alarm").text, "[alarm]");
+    // Her steps: only those heard from a place (not his own), one line in six seconds at most.
+    EXPECT_EQ(table.at("footstep").text, "[footsteps]");
+    EXPECT_TRUE(table.at("footstep").placed_only);
+    EXPECT_GT(table.at("footstep").every, 3.0);
+    EXPECT_EQ(table.at("door_shut").text, "[door shuts]");
 }
 
 TEST(Captions, a_broken_table_is_refused_naming_the_file_and_the_entry) {
@@ -35,7 +41,13 @@ TEST(Captions, a_broken_table_is_refused_naming_the_file_and_the_entry) {
                           Case{"{\"door\": ", "expected one JSON object"},
                           Case{R"({"door": 3})", "caption of \"door\" must be a non-empty text"},
                           Case{R"({"door": ""})", "caption of \"door\" must be a non-empty text"},
-                          Case{R"({"dor": "[door]"})", "\"dor\" is not a sound clip of the game"}}) {
+                          Case{R"({"dor": "[door]"})", "\"dor\" is not a sound clip of the game"},
+                          Case{R"({"door": {"txt": "[door]"}})", "caption of \"door\": unknown key \"txt\""},
+                          Case{R"({"door": {"every": 2}})", "caption of \"door\" must be a non-empty text"},
+                          Case{R"({"door": {"text": "[door]", "every": -1}})",
+                               "caption of \"door\": every must be a number of seconds, 0 or more"},
+                          Case{R"({"door": {"text": "[door]", "placed_only": 1}})",
+                               "caption of \"door\": placed_only must be true or false"}}) {
         auto file = write_table("captions_bad.json", c.json);
         try {
             Captions::read_table(file);
@@ -75,7 +87,7 @@ TEST(Captions, lines_show_while_on_refresh_instead_of_stacking_and_run_out_in_re
         {"name": "strip", "components": [{"type": "Text", "size": [1000, 170]}, {"type": "CaptionStrip"}]}]}]})");
     auto& captions = *run.scene().module<Captions>();
     auto& settings = *run.scene().module<PlayerSettings>();
-    captions.set_table({{"door", "[door creaks]"}, {"yawn", "[teacher yawns]"}});
+    captions.set_table({{"door", {"[door creaks]"}}, {"yawn", {"[teacher yawns]"}}});
     Text& strip = *run.object("strip").get<Text>();
 
     captions.heard(run.scene(), "door");
@@ -100,6 +112,54 @@ TEST(Captions, lines_show_while_on_refresh_instead_of_stacking_and_run_out_in_re
     captions.heard(run.scene(), "yawn");
     run.frame();
     EXPECT_EQ(strip.text, "");
+}
+
+// The ears look along +z from the origin; her steps and a door are heard from where they are.
+const char* k_placed_scene = R"({"objects": [
+    {"name": "eyes", "transform": {"position": [0, 1.6, 0]}, "components": [{"type": "Camera"}]},
+    {"name": "his_steps", "components": [{"type": "AudioSource", "clip": "footstep"}]},
+    {"name": "her_steps", "transform": {"position": [-6, 1, 1]},
+     "components": [{"type": "AudioSource", "clip": "footstep", "spatial": true}]},
+    {"name": "door", "components": [{"type": "AudioSource", "clip": "door"}]},
+    {"name": "c", "components": [{"type": "Canvas"}], "children": [
+        {"name": "strip", "components": [{"type": "Text", "size": [1000, 170]}, {"type": "CaptionStrip"}]}]}]})";
+
+TEST(Captions, a_placed_sound_shows_its_side_and_her_steps_show_now_and_then_not_his) {
+    GameRun run;
+    run.load_text("t", k_placed_scene);
+    auto& captions = *run.scene().module<Captions>();
+    captions.set_table({{"door", {"[door creaks]"}}, {"footstep", {"[footsteps]", true, 6}}});
+    run.scene().module<PlayerSettings>()->set(PlayerSettings::captions, 1);
+    run.frame();
+    Text& strip = *run.object("strip").get<Text>();
+    auto play = [&](const char* name) { run.object(name).get<AudioSource>()->play(); };
+
+    play("his_steps");  // his own steps have no place: no line
+    run.frame();
+    EXPECT_EQ(strip.text, "");
+    play("her_steps");
+    run.frame();
+    EXPECT_EQ(strip.text, "< [footsteps]");
+    // She keeps walking and comes round to his right: no new line for every step.
+    run.object("her_steps").set_position({6, 1, 1});
+    for (int i = 0; i < 8; ++i) {
+        play("her_steps");
+        run.advance(0.5);
+    }
+    EXPECT_EQ(strip.text, "");  // the first line ran out; the steps since came too soon for another
+    run.advance(2.5);
+    play("her_steps");
+    run.frame();
+    EXPECT_EQ(strip.text, "[footsteps] >");
+    // A door played at its place on the left, and the same source played from nowhere.
+    PlayOptions at_door;
+    at_door.at = Vec3{-4, 1, 0.5f};
+    run.object("door").get<AudioSource>()->play(at_door);
+    run.frame();
+    EXPECT_EQ(strip.text, "[footsteps] >\n< [door creaks]");
+    run.object("door").get<AudioSource>()->play();
+    run.frame();
+    EXPECT_EQ(strip.text, "[footsteps] >\n< [door creaks]\n[door creaks]");
 }
 
 }  // namespace

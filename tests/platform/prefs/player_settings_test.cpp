@@ -348,6 +348,7 @@ TEST(PlayerSettingsSound, music_and_effects_volumes_scale_their_own_voices_only)
     mixer.render(out.data(), 8);
     EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f + 0.5f), 1e-6);
     mixer.set_bus_volume(AudioBus::effect, 0);
+    mixer.render(out.data(), 8);  // the effect glides out over this block
     mixer.render(out.data(), 8);
     EXPECT_NEAR(out[0], soft_clip(0.5f * 0.2f), 1e-6);
     mixer.play(3, tone, 1.0f, false, AudioBus::effect);  // a new voice takes its bus's volume
@@ -369,7 +370,7 @@ TEST(PlayerSettingsSound, the_settings_reach_the_buses_and_every_sound_reaches_t
     EXPECT_FLOAT_EQ(audio.bus_volume(AudioBus::effect), 0.7f);
 
     auto& captions = *run.scene().module<Captions>();
-    captions.set_table({{"door", "[door creaks]"}});
+    captions.set_table({{"door", {"[door creaks]"}}});
     settings.set(PlayerSettings::captions, 1);
     run.object("door").get<AudioSource>()->play();
     EXPECT_EQ(captions.lines(), std::vector<std::string>{"[door creaks]"});
