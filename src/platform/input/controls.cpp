@@ -181,6 +181,7 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
             mouse_look_ = !on_stick_side(s.mouse_x) && !claimed(s.mouse_x, s.mouse_y);
         if (!s.mouse_held)
             mouse_look_ = false;
+        mouse_looking_ = mouse_look_ || s.mouse_right_held;
         if (s.mouse_relative || mouse_look_ || s.mouse_right_held) {
             float k = settings_.mouse_look_degrees * player.look_sensitivity / scale;
             s.look_dx += s.mouse_dx * k;
@@ -188,6 +189,7 @@ void ControlModel::apply(InputSnapshot& s, bool touch_controls, const PointerCla
         }
     } else {
         mouse_look_ = false;
+        mouse_looking_ = false;
     }
 
     if (s.key_down(Key::e) || s.key_down(Key::space) || s.pad_button_down(PadButton::a))
@@ -217,6 +219,7 @@ void ControlModel::release() {
     joystick_.reset();
     look_.reset();
     mouse_look_ = false;
+    mouse_looking_ = false;
 }
 
 JoystickView ControlModel::joystick_view(bool touch_controls, float screen_w, float screen_h) const {

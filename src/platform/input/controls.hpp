@@ -65,6 +65,10 @@ public:
     void apply(InputSnapshot& s, bool touch_controls, const PointerClaim& claim, double dt);
     // Forgets held fingers and buttons (a scene was unloaded, the controls went away).
     void release();
+    // True while a mouse button held in the last applied frame turns the view (the right one anywhere, the
+    // left one from the look half): the mouse is held in place meanwhile, so a turn never stops at the
+    // screen's edge.
+    bool mouse_looking() const { return mouse_looking_; }
     // The joystick as it should be drawn for the last applied frame.
     JoystickView joystick_view(bool touch_controls, float screen_w, float screen_h) const;
 
@@ -91,6 +95,7 @@ private:
     ControlSettings settings_;
     std::optional<Finger> joystick_, look_;
     bool mouse_look_ = false;
+    bool mouse_looking_ = false;
     // Pads: the direction a menu step is held in (0 none, else 1 + index of up, down, left, right), for how
     // long, and when it repeats; whether the left stick is flicked; the pads counted last frame.
     int nav_held_ = 0;

@@ -460,11 +460,24 @@ void InputModule::input(Scene& scene) {
     if (recorder_)
         recorder_->write(s, scene.time().unscaled_delta());
     controls_.apply(s, touch_controls(), claim_, scene.time().unscaled_delta());
+    grab_mouse(controls_.mouse_looking());
     snapshot_ = s;
+}
+
+void InputModule::grab_mouse(bool on) {
+    if (on == grabbed_)
+        return;
+    grabbed_ = on;
+    // A browser would ask for a pointer lock on every drag; there the look is a touch drag anyway.
+#ifndef __EMSCRIPTEN__
+    if (!relative_ && !provider_ && SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+#endif
 }
 
 void InputModule::scene_unloading(Scene&) {
     controls_.release();
+    grab_mouse(false);
 }
 
 }  // namespace pk

@@ -115,6 +115,8 @@ public:
     void set_pointer_claim(ControlModel::PointerClaim claim) { claim_ = std::move(claim); }
     // Captures the mouse so only its motion counts (desktop look); a no-op without a window.
     void set_relative_mouse(bool on);
+    // True while the mouse is held in place for a look drag (see ControlModel::mouse_looking).
+    bool mouse_grabbed() const { return grabbed_; }
 
     // Records every frame's raw input to `file` from the next frame on (throws EngineError if it cannot).
     void record_to(const std::filesystem::path& file);
@@ -127,6 +129,8 @@ public:
     void scene_unloading(Scene& scene) override;
 
 private:
+    // Holds the mouse in place (relative mode) while a look drag turns the view, and lets it go after.
+    void grab_mouse(bool on);
     static constexpr uint8_t signal_bit(WindowSignal s) {
         return static_cast<uint8_t>(1u << static_cast<int>(s));
     }
@@ -164,6 +168,7 @@ private:
     bool touch_always_ = false;
     int touch_holds_ = 0;
     bool relative_ = false;
+    bool grabbed_ = false;  // held in place for a look drag
 
     // Window state carried between frames.
     std::vector<RawInputEvent> queue_;

@@ -121,6 +121,44 @@ TEST_F(InputEvents, held_keys_move_until_released_or_focus_is_lost) {
     EXPECT_EQ(frame().move_y, 0);
 }
 
+// A mouse drag that turns the view holds the mouse in place until it ends, so a turn never stops at the
+// screen's edge: the right button anywhere, the left one only from the look half; focus loss lets go.
+TEST_F(InputEvents, a_look_drag_holds_the_mouse_until_the_button_is_let_go) {
+    const struct {
+        const char* name;
+        int button;
+        float x;          // where it goes down (reference pixels of a 1920 wide screen)
+        bool grabs;       // while held
+        bool focus_lost;  // the window loses the focus instead of the button going up
+    } cases[] = {
+        {"right_button_anywhere", 3, 200, true, false},
+        {"left_button_on_the_look_half", 1, 1500, true, false},
+        {"left_button_on_the_joystick_half", 1, 200, false, false},
+        {"focus_lost_while_held", 3, 1500, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(frame().mouse_down);
+        EXPECT_FALSE(in().mouse_grabbed());
+        in().queue_event(button(Kind::button_down, c.button, c.x, 500));
+        frame();
+        RawInputEvent motion = ev(Kind::mouse_motion);
+        motion.x = c.x;
+        motion.y = 500;
+        motion.dx = 40;
+        in().queue_event(motion);
+        const InputSnapshot& held = frame();
+        EXPECT_EQ(in().mouse_grabbed(), c.grabs);
+        EXPECT_EQ(held.look_dx != 0, c.grabs);
+        if (c.focus_lost)
+            in().queue_event(ev(Kind::focus_lost));
+        else
+            in().queue_event(button(Kind::button_up, c.button, c.x, 500));
+        frame();
+        EXPECT_FALSE(in().mouse_grabbed());
+    }
+}
+
 TEST_F(InputEvents, resize_changes_the_screen_of_touches_and_layout) {
     RawInputEvent r = ev(Kind::resized);
     r.x = 1280;
