@@ -494,6 +494,11 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
         return true;
     }
 
+    // True when the box's up axis is the world's (it is turned about the vertical only).
+    static bool upright(const Body& b) {
+        return std::abs(b.rotation.inverse().rotate({0, 1, 0}).y - 1.0f) <= 1e-6f;
+    }
+
     // Keeps the nearest hit, the earlier collider of the scene on a tie.
     void keep(Body& b, float fraction, const Vec3& n, const Vec3& q, float m) {
         bool closer = fraction < m_closestHitFraction ||
@@ -512,11 +517,9 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     // height. Edge cases (touching at the start, grazing, meeting it right at the end) answer Unsure.
     Drop walk_into_box(Body& b) {
         constexpr float e = 0.002f;
-        if (walk_length < 0.01f)
+        if (walk_length < 0.01f || !upright(b))
             return Drop::Unsure;
-        Quat inv = b.rotation.inverse();
-        if (std::abs(inv.rotate({0, 1, 0}).y - 1.0f) > 1e-6f)
-            return Drop::Unsure;
+        const Quat inv = b.rotation.inverse();
         const Vec3 c = inv.rotate(centre - b.center);
         const Vec3 v = inv.rotate(motion);
         const float m = b.shape->getMargin();
@@ -571,11 +574,9 @@ struct NearestSolidSweep : btCollisionWorld::ConvexResultCallback {
     // the end of the drop) it answers Unsure and Bullet decides.
     Drop drop_onto_box(Body& b) {
         constexpr float e = 0.002f;
-        if (drop < 0.01f)
+        if (drop < 0.01f || !upright(b))
             return Drop::Unsure;
-        Quat inv = b.rotation.inverse();
-        if (std::abs(inv.rotate({0, 1, 0}).y - 1.0f) > 1e-6f)
-            return Drop::Unsure;
+        const Quat inv = b.rotation.inverse();
         Vec3 c = inv.rotate(bottom - b.center);
         float m = b.shape->getMargin();
         Vec3 h = b.dims.half - Vec3{m, m, m};
