@@ -222,6 +222,12 @@ void report(benchmark::State& state, pk::Engine& e) {
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["draw_calls"] = s.draw_calls;
+    // Where the draws go: the main pass (merged buffers and single renderers), the depth prepass, the sun's
+    // map; and how many renderers were drawn one by one.
+    state.counters["main_draws"] = s.mesh_draw_calls;
+    state.counters["prepass_draws"] = s.prepass_draw_calls;
+    state.counters["shadow_draws"] = s.shadow_draw_calls;
+    state.counters["singles"] = s.single_objects;
     state.counters["triangles"] = static_cast<double>(s.triangles);
     if (s.gl_errors)
         state.SkipWithError("GL errors while drawing");
