@@ -1,14 +1,13 @@
 #include "platform/ambience/ambience.hpp"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/audio/audio_system.hpp"
 #include "platform/base/error.hpp"
+#include "platform/base/input_file.hpp"
 #include "platform/core/engine.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/scene.hpp"
@@ -59,12 +58,12 @@ AmbienceBed read_bed(const std::string& file, const std::string& key, const nloh
 
 AmbienceTable AmbienceTable::read(const std::filesystem::path& path) {
     const std::string file = path.string();
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        throw EngineError("cannot read ambience " + file);
-    std::stringstream text;
-    text << in.rdbuf();
-    const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (const auto why = read_input_file(path, text))
+        throw EngineError("cannot read ambience " + file + ": it " + *why);
+    if (const auto deep = json_depth_problem(text))
+        throw EngineError(file + ": " + *deep);
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         throw EngineError(file + ": expected one JSON object (scenes, fade, outside, room, rooms)");
     AmbienceTable t;
@@ -110,17 +109,25 @@ const AmbienceBed& AmbienceTable::bed_of_room(const std::string& parent, const s
     return room;
 }
 
-const AmbienceBed& Ambience::bed_at(const AmbienceTable& table, const std::vector<RoomBox>& rooms, Vec3 at) {
-    for (const RoomBox& r : rooms)
+size_t Ambience::box_at(const std::vector<RoomBox>& rooms, Vec3 at) {
+    for (size_t i = 0; i < rooms.size(); ++i) {
+        const RoomBox& r = rooms[i];
         if (at.x >= r.lo.x && at.x <= r.hi.x && at.y >= r.lo.y && at.y <= r.hi.y && at.z >= r.lo.z &&
             at.z <= r.hi.z)
-            return table.bed_of_room(r.parent, r.name);
-    return table.outside;
+            return i;
+    }
+    return rooms.size();
+}
+
+const AmbienceBed& Ambience::bed_at(const AmbienceTable& table, const std::vector<RoomBox>& rooms, Vec3 at) {
+    const size_t i = box_at(rooms, at);
+    return i < rooms.size() ? table.bed_of_room(rooms[i].parent, rooms[i].name) : table.outside;
 }
 
 void Ambience::scene_loaded(Scene& scene) {
     playing_.clear();
     rooms_.clear();
+    room_beds_.clear();
     on_ = table_.scenes.contains(scene.name());
     if (!on_)
         return;
@@ -129,19 +136,23 @@ void Ambience::scene_loaded(Scene& scene) {
         const Vec3 half = room->size * 0.5f;
         rooms_.push_back({o.parent() ? o.parent()->name() : std::string(), o.name(), o.position() - half,
                           o.position() + half});
+        // Rooms keep their names for the scene's life: each one's bed is looked up once, not every frame.
+        room_beds_.push_back(&table_.bed_of_room(rooms_.back().parent, rooms_.back().name));
     }
 }
 
 void Ambience::scene_unloading(Scene&) {
     playing_.clear();
     rooms_.clear();
+    room_beds_.clear();
     on_ = false;
 }
 
 void Ambience::late_update(Scene& scene, double) {
     if (!on_ || !audio_.listener())
         return;
-    const AmbienceBed& want = bed_at(table_, rooms_, audio_.listener()->position);
+    const size_t box = box_at(rooms_, audio_.listener()->position);
+    const AmbienceBed& want = box < rooms_.size() ? *room_beds_[box] : table_.outside;
     const auto step = static_cast<float>(scene.time().unscaled_delta() / table_.fade);
     bool have = false;
     for (Playing& p : playing_) {

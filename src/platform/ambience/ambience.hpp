@@ -65,6 +65,8 @@ public:
     };
     // The bed for ears at `at` among `rooms` (the first box holding the point; none: outside).
     static const AmbienceBed& bed_at(const AmbienceTable& table, const std::vector<RoomBox>& rooms, Vec3 at);
+    // The index of the first box holding `at`, or rooms.size() when none does.
+    static size_t box_at(const std::vector<RoomBox>& rooms, Vec3 at);
 
     // Reads the new scene's rooms.
     void scene_loaded(Scene& scene) override;
@@ -87,6 +89,7 @@ private:
     AmbienceTable table_;
     bool on_ = false;
     std::vector<RoomBox> rooms_;
+    std::vector<const AmbienceBed*> room_beds_;  // each room's bed, in the order of rooms_
     std::vector<Playing> playing_;
 };
 

@@ -1,13 +1,12 @@
 #include "platform/prefs/captions.hpp"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
 #include "platform/audio/audio_clip.hpp"
 #include "platform/base/error.hpp"
+#include "platform/base/input_file.hpp"
 #include "platform/render/components.hpp"
 #include "platform/scene/registry.hpp"
 #include "platform/scene/scene.hpp"
@@ -17,12 +16,12 @@
 namespace pk {
 
 std::map<std::string, CaptionEntry> Captions::read_table(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        throw EngineError("cannot read captions " + file.string());
-    std::stringstream text;
-    text << in.rdbuf();
-    nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+    std::string text;
+    if (const auto why = read_input_file(file, text))
+        throw EngineError("cannot read captions " + file.string() + ": it " + *why);
+    if (const auto deep = json_depth_problem(text))
+        throw EngineError(file.string() + ": " + *deep);
+    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         throw EngineError(file.string() + ": expected one JSON object of clip name to caption");
     std::map<std::string, CaptionEntry> table;
